@@ -1,0 +1,100 @@
+#include "core/Dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using wd::Dictionary;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path resourceDir() {
+    if (const char* dir = std::getenv("WD_RESOURCE_DIR"); dir && *dir) return dir;
+    return fs::path(WD_SOURCE_DIR) / "resources";
+}
+
+struct DictionaryTest : ::testing::Test {
+    fs::path dir = fs::path(::testing::TempDir()) / ("dictionary-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path write(const std::string& content) {
+        const fs::path file = dir / "words.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        return file;
+    }
+};
+
+TEST_F(DictionaryTest, WithoutAWordListEveryWordFails) {
+    for (const fs::path& file : {dir / "missing.txt", dir}) {
+        SCOPED_TRACE(file.string());
+        const Dictionary dictionary(file);
+        EXPECT_TRUE(dictionary.words().empty());
+        EXPECT_FALSE(dictionary.loadProblem().empty());
+        for (const char* word : {"CAT", "A", ""}) EXPECT_FALSE(dictionary.words().contains(word)) << word;
+    }
+}
+
+struct ListCase {
+    const char* name;
+    std::string content;
+    std::vector<std::string> found, notFound;
+    std::size_t size;
+};
+
+TEST_F(DictionaryTest, ReadsOneWordPerLine) {
+    const ListCase cases[] = {
+        {"LF", "AT\nCAT\nDOG\n", {"AT", "CAT", "DOG"}, {"cat", "Cat", "CA", "CATS", "", "AT\n"}, 3},
+        {"CRLF", "AT\r\nCAT\r\nDOG\r\n", {"AT", "CAT", "DOG"}, {"CAT\r", "AT\r\n"}, 3},
+        {"mixed endings, no final line feed", "AT\r\nCAT\nDOG", {"AT", "CAT", "DOG"}, {"DO"}, 3},
+        {"CRLF, no final line feed", "AT\r\nDOG\r", {"AT", "DOG"}, {"DOG\r"}, 2},
+        {"empty lines", "\n\nAT\n\r\n\nCAT\n\n", {"AT", "CAT"}, {""}, 2},
+        {"unsorted with repeats", "DOG\nAT\nZOO\nCAT\nAT\nDOG\n", {"AT", "CAT", "DOG", "ZOO"}, {"ZO"}, 4},
+        {"nothing trimmed", " CAT\nDOG \n", {" CAT", "DOG "}, {"CAT", "DOG"}, 2},
+        {"one word", "QI", {"QI"}, {"Q", "QIS"}, 1},
+        {"empty file", "", {}, {"A", ""}, 0},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Dictionary dictionary(write(c.content));
+        EXPECT_TRUE(dictionary.loadProblem().empty());
+        EXPECT_EQ(dictionary.words().size(), c.size);
+        for (const std::string& w : c.found) EXPECT_TRUE(dictionary.words().contains(w)) << w;
+        for (const std::string& w : c.notFound) EXPECT_FALSE(dictionary.words().contains(w)) << w;
+    }
+}
+
+TEST(WordList, TheCommittedListChecksWordsExactly) {
+    const Dictionary dictionary(resourceDir() / "wordDictionary.txt");
+    ASSERT_TRUE(dictionary.loadProblem().empty()) << dictionary.loadProblem();
+    EXPECT_GT(dictionary.words().size(), 50000u);
+    for (const char* word : {"CAT", "QUIZ", "WORD", "COLOUR", "COLOR", "FAVOURITE", "FAVORITE", "ZEBRA", "QI"})
+        EXPECT_TRUE(dictionary.words().contains(word)) << word;
+    for (const char* word : {"cat", "Cat", "CATX", "XYZZYQ", "A", "I", "", "CAT "})
+        EXPECT_FALSE(dictionary.words().contains(word)) << word;
+}
+
+TEST(WordList, IsUpperCaseLettersOneWordPerLineSortedAndUnique) {
+    const fs::path file = resourceDir() / "wordDictionary.txt";
+    ASSERT_LT(fs::file_size(file), 4u << 20) << "a few MB at most";
+    std::ifstream in(file, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    std::string previous;
+    std::size_t start = 0;
+    int bad = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start = end + 1)) {
+        const std::string word = text.substr(start, end - start);
+        const bool letters = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+        if ((!letters || word <= previous) && bad++ < 5) ADD_FAILURE() << "line \"" << word << "\" after \"" << previous << "\"";
+        previous = word;
+    }
+    EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
