@@ -1,0 +1,142 @@
+'use strict';
+// The local Parse Server that the game talks to, on loopback only, mounted at /parse.
+// Started by scripts/backend, which passes every setting through the environment.
+
+// Parse Server's default logger would otherwise make ./logs at load time: the console is the log.
+process.env.PARSE_SERVER_LOGS_FOLDER = 'null';
+
+const path = require('path');
+const express = require('express');
+const { ParseServer } = require('parse-server');
+const { FilePushAdapter } = require('./adapters/FilePushAdapter');
+const { FileMailAdapter } = require('./adapters/FileMailAdapter');
+const { ensureSchema } = require('./schema');
+const { privateUserFields } = require('./cloud/userSearch');
+const installCloud = require('./cloud/main');
+
+const host = '127.0.0.1';
+const mountPath = '/parse';
+
+function setting(name, fallback) {
+  const value = process.env[name];
+  if (value !== undefined && value !== '') return value;
+  if (fallback === undefined) {
+    console.error(`server: the setting ${name} is missing`);
+    process.exit(2);
+  }
+  return fallback;
+}
+
+// The Postgres adapter cannot match the channels array against a plain text, which is how
+// pushes are addressed: such a push would be marked failed and never reach the adapter.
+function addressChannelsByContains(req, res, next) {
+  const where = req.body && req.body.where;
+  if (where && typeof where === 'object' && typeof where.channels === 'string') {
+    where.channels = { $all: [where.channels] };
+  }
+  next();
+}
+
+function log(message) {
+  console.log(`${new Date().toISOString()} ${message}`);
+}
+
+async function main() {
+  const dataDir = setting('WD_BACKEND_DATA');
+  const port = Number(setting('WD_BACKEND_PORT', '1337'));
+  const serverURL = `http://${host}:${port}${mountPath}`;
+  const settings = {
+    noEmailPlaceholderAddress: setting('WD_NO_EMAIL_PLACEHOLDER_ADDRESS', ''),
+    departureGraceSeconds: Number(setting('WD_DEPARTURE_GRACE_SECONDS', '600')),
+  };
+  const pushAdapter = new FilePushAdapter({ pushDir: setting('WD_PUSH_DIR', path.join(dataDir, 'push')), log });
+  const mailAdapter = new FileMailAdapter({
+    mailDir: setting('WD_MAIL_DIR', path.join(dataDir, 'mail')),
+    from: setting('WD_MAIL_FROM', 'Wendrake <no-reply@wendrake.invalid>'),
+  });
+
+  let parse = null;
+  const api = new ParseServer({
+    appId: setting('WD_PARSE_APP_ID'),
+    restAPIKey: setting('WD_PARSE_API_KEY'),
+    masterKey: setting('WD_PARSE_MASTER_KEY'),
+    masterKeyIps: ['127.0.0.1', '::1'],
+    maintenanceKeyIps: ['127.0.0.1', '::1'],
+    databaseURI: setting('WD_BACKEND_DATABASE_URI'),
+    serverURL,
+    publicServerURL: serverURL,
+    mountPath,
+    appName: 'Wendrake',
+    cloud: Parse => {
+      parse = Parse;
+      installCloud(Parse, { settings, pushAdapter });
+    },
+    push: { adapter: pushAdapter },
+    emailAdapter: mailAdapter,
+    verifyUserEmails: false,
+    allowClientClassCreation: false,
+    enableAnonymousUsers: false,
+    // Other players find a user by name; what they may see of the record is narrowed below.
+    enforcePrivateUsers: false,
+    protectedFields: { _User: { '*': privateUserFields } },
+    // Trigger inputs only at verbose level, which the log leaves out.
+    logsFolder: null,
+    logLevels: { triggerAfter: 'verbose', triggerBeforeSuccess: 'verbose' },
+    mountGraphQL: false,
+    // Today's behaviour, stated so that the coming changes of default stay silent.
+    pages: { encodePageParamHeaders: true },
+    readOnlyMasterKeyIps: ['127.0.0.1', '::1'],
+    requestComplexity: {
+      includeDepth: 10, includeCount: 100, subqueryDepth: 10, queryDepth: 10,
+      graphQLDepth: 20, graphQLFields: 200, batchRequestLimit: 100,
+    },
+    protectedFieldsOwnerExempt: true,
+    protectedFieldsTriggerExempt: true,
+    protectedFieldsSaveResponseExempt: true,
+    installation: { duplicateDeviceTokenActionEnforceAuth: true },
+    allowAggregationForReadOnlyMasterKey: false,
+    fileUpload: { allowedFileUrlDomains: [] },
+  });
+  await api.start();
+
+  // The health check answers only once the classes exist, so nobody starts too early.
+  let ready = false;
+  const app = express();
+  app.disable('x-powered-by');
+  app.use(`${mountPath}/health`, (req, res, next) => {
+    if (ready) return next();
+    res.status(503).json({ status: 'starting' });
+  });
+  app.post(`${mountPath}/push`, express.json({ type: '*/*', limit: '1mb' }), addressChannelsByContains);
+  app.use(mountPath, api.app);
+  const server = app.listen(port, host);
+  await new Promise((resolve, reject) => {
+    server.once('listening', resolve);
+    server.once('error', reject);
+  });
+  await ensureSchema(parse, log);
+  ready = true;
+  log(`server: listening on ${serverURL}`);
+
+  let stopping = false;
+  const stop = async signal => {
+    if (stopping) return;
+    stopping = true;
+    log(`server: ${signal}, stopping`);
+    server.close();
+    server.closeAllConnections();
+    try {
+      await api.config.databaseController.adapter.handleShutdown();
+    } catch (e) {
+      log(`server: closing the database failed: ${e.message}`);
+    }
+    process.exit(0);
+  };
+  process.on('SIGTERM', () => stop('SIGTERM'));
+  process.on('SIGINT', () => stop('SIGINT'));
+}
+
+main().catch(error => {
+  console.error(`server: failed to start: ${error && error.stack ? error.stack : error}`);
+  process.exit(1);
+});
