@@ -1,0 +1,74 @@
+#include "match/MatchGame.h"
+
+#include "core/Constants.h"
+#include "match/JsonFields.h"
+
+namespace wd {
+
+using json_fields::RecordReader;
+
+namespace {
+
+ColorScore colorScoreFromJson(const nlohmann::json& j) {
+    ColorScore c;
+    RecordReader r(j);
+    c.score = r.intField("score").value_or(0);  // scores stored as text ("12") read as numbers
+    c.winMessageShown = r.boolField("winMessageShown").value_or(false);
+    c.extra = r.rest();
+    return c;
+}
+
+nlohmann::json colorScoreToJson(const ColorScore& c) {
+    nlohmann::json out = c.extra.is_object() ? c.extra : nlohmann::json::object();
+    out["score"] = c.score;
+    out["winMessageShown"] = c.winMessageShown;
+    return out;
+}
+
+}  // namespace
+
+MatchGame::MatchGame() : firstTurnPlayer(blue), currentPlayerColor(blue) {
+    for (const auto& color : allColors) colorScores[color] = ColorScore{};
+}
+
+int MatchGame::scoreOf(const std::string& color) const {
+    const auto it = colorScores.find(color);
+    return it == colorScores.end() ? 0 : it->second.score;
+}
+
+MatchGame MatchGame::fromJson(const nlohmann::json& j) {
+    MatchGame g;
+    RecordReader r(j);
+    for (const auto& color : allColors)
+        if (const auto* entry = r.objectField(color)) g.colorScores[color] = colorScoreFromJson(*entry);
+    g.gameOver = r.boolField("gameOver").value_or(false);
+    g.firstTurnPlayer = r.stringField("firstTurnPlayer").value_or(blue);
+    g.currentPlayerColor = r.stringField("currentPlayerColor").value_or(blue);
+    g.racksSaved = r.boolField("racksSaved").value_or(false);
+    if (const auto* info = r.objectField("tileInfo"))
+        for (const auto& [key, entry] : info->items())
+            if (entry.is_object()) g.tileInfo[key] = TileInfoEntry::fromJson(entry);
+    g.winners = r.stringListField("winners").value_or(std::vector<std::string>{});
+    g.numberOfWordsOnBoard = r.intField("numberOfWordsOnBoard").value_or(0);
+    g.endGameMessage = r.stringField("endGameMessage").value_or("");
+    g.extra = r.rest();
+    return g;
+}
+
+nlohmann::json MatchGame::toJson() const {
+    nlohmann::json out = extra.is_object() ? extra : nlohmann::json::object();
+    for (const auto& [color, entry] : colorScores) out[color] = colorScoreToJson(entry);
+    out["gameOver"] = gameOver;
+    out["firstTurnPlayer"] = firstTurnPlayer;
+    out["currentPlayerColor"] = currentPlayerColor;
+    out["racksSaved"] = racksSaved;
+    nlohmann::json info = nlohmann::json::object();
+    for (const auto& [key, entry] : tileInfo) info[key] = entry.toJson();
+    out["tileInfo"] = std::move(info);
+    out["winners"] = json_fields::stringList(winners);
+    out["numberOfWordsOnBoard"] = numberOfWordsOnBoard;
+    out["endGameMessage"] = endGameMessage;
+    return out;
+}
+
+}  // namespace wd
