@@ -1,0 +1,137 @@
+// Saving and reading back a four-player pass-and-play match in the local store: the whole
+// record as JSON, percent-encoded, in one transaction.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/DatabaseManager.h"
+#include "core/JSONSerialization.h"
+#include "platform/PercentEncoding.h"
+#include "platform/SecureStorage.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const colours[] = {"Blue", "Green", "Red", "Yellow"};
+
+// tileCount entries of tileInfo: the last 28 on the four racks, the others on the board.
+json tileInfo(int tileCount) {
+    json tiles = json::object();
+    for (int key = 1; key <= tileCount; ++key) {
+        const bool onRack = key > tileCount - 28;
+        json entry = {{"rki", 1 + key % 7}, {"apl", !onRack}, {"isz", key % 3 == 0},
+                      {"wdk", false}, {"loc", onRack ? "rack" : "board"}};
+        if (!onRack) {
+            entry["row"] = 1 + key % 15;
+            entry["col"] = 1 + (key * 7) % 15;
+        }
+        tiles[std::to_string(key)] = entry;
+    }
+    return tiles;
+}
+
+json game(const std::string& first, bool over, int tileCount) {
+    json g = {{"gameOver", over}, {"firstTurnPlayer", first}, {"currentPlayerColor", first},
+              {"racksSaved", true}, {"tileInfo", tileInfo(tileCount)},
+              {"winners", over ? json::array({"ann"}) : json::array()},
+              {"numberOfWordsOnBoard", tileCount / 4},
+              {"endGameMessage", over ? "ann won the game after bob finished the game by playing "
+                                        "QUARTZ which scored 48"
+                                      : ""}};
+    for (const char* c : colours) g[c] = {{"score", over ? 123 : 57}, {"winMessageShown", over}};
+    return g;
+}
+
+// A four-player match in its second game: 150 tiles in the finished first game and all 200
+// tiles placed in the second (172 on the board, 28 on the racks).
+json fourPlayerMatch() {
+    const char* names[] = {"ann", "bob", "carla", "d\xc3\xa9sir\xc3\xa9"};
+    json players = json::object();
+    for (int i = 0; i < 4; ++i) {
+        players[colours[i]] = {{"username", names[i]}, {"color", colours[i]},
+                               {"challengeAccepted", true}, {"gameNumberInProgress", 2},
+                               {"wantsChatMessages", true}};
+    }
+    json recent = json::object();
+    for (int i = 1; i <= 6; ++i) recent[std::to_string(170 + i)] = i;
+    return {{"objectId", "3f2b8c1d9e0a4b5c6d7e8f9012345678"},
+            {"matchCreated", 1700000000}, {"lastSaved", 1700090000}, {"boardSize", 15},
+            {"maxGuesses", 3}, {"maxDays", 5}, {"matchOver", false}, {"challengesSent", true},
+            {"matchType", "passAndPlay"}, {"matchCreatorUsername", "ann"},
+            {"gameNumberInProgress", 2}, {"previousMoveWasMadeInGameNo", 2},
+            {"winners", json::array()}, {"bluePlayerObjectId", ""}, {"greenPlayerObjectId", ""},
+            {"redPlayerObjectId", ""}, {"yellowPlayerObjectId", ""},
+            {"pushMessage", "carla played ZEBRA and scored 31"},
+            {"recentlyPlayedTileKeyArrayWithAnimationIndex", recent},
+            {"recentlyPlayedWordScoringZone", "left"}, {"players", players},
+            {"games", {{"1", game("Blue", true, 150)}, {"2", game("Green", false, 200)},
+                       {"3", game("Red", false, 0)}, {"4", game("Yellow", false, 0)}}}};
+}
+
+struct TempStore {
+    fs::path dir;
+    platform::MemorySecureStorage secrets;
+    std::unique_ptr<wd::DatabaseManager> store;
+
+    TempStore() {
+        std::string pattern = (fs::temp_directory_path() / "bench-store-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir = pattern;
+        store = std::make_unique<wd::DatabaseManager>(dir, secrets);
+        if (!store->load()) std::abort();
+    }
+    ~TempStore() {
+        store.reset();
+        fs::remove_all(dir);
+    }
+};
+
+void BM_SaveFourPlayerMatch(benchmark::State& state) {
+    TempStore temp;
+    json match = fourPlayerMatch();
+    std::int64_t move = 0;
+    for (auto _ : state) {
+        match["lastSaved"] = 1700090000 + ++move;
+        if (!temp.store->savePassAndPlayMatchState(match).ok()) state.SkipWithError("save failed");
+    }
+    const auto size = platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(match)).size();
+    state.counters["storedBytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_SaveFourPlayerMatch)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
+    TempStore temp;
+    temp.store->savePassAndPlayMatchState(fourPlayerMatch());
+    for (auto _ : state) {
+        auto all = temp.store->getAllStoredPassAndPlayMatches();
+        if (all.size() != 1) state.SkipWithError("match not read back");
+        benchmark::DoNotOptimize(all);
+    }
+}
+BENCHMARK(BM_ReadBackFourPlayerMatch)->Unit(benchmark::kMillisecond);
+
+// The encoding alone, without the database: JSON text, then percent-encoding.
+void BM_EncodeFourPlayerMatch(benchmark::State& state) {
+    const json match = fourPlayerMatch();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(match)));
+    }
+}
+BENCHMARK(BM_EncodeFourPlayerMatch)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeFourPlayerMatch(benchmark::State& state) {
+    const std::string stored =
+        platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(fourPlayerMatch()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            wd::JSONSerialization::tableWithJSONObject(platform::percentDecode(stored)));
+    }
+}
+BENCHMARK(BM_DecodeFourPlayerMatch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "core/JSONSerialization.h"
+
+namespace wd::JSONSerialization {
+
+std::string JSONObjectWithTable(const nlohmann::json& record) {
+    return record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<nlohmann::json> tableWithJSONObject(std::string_view text) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace wd::JSONSerialization

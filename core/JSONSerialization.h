@@ -1,0 +1,17 @@
+#pragma once
+// A record as JSON text and back, for the matches kept in the local store.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace wd::JSONSerialization {
+
+// The record as indented JSON text. Text that is not valid UTF-8 has its bad bytes
+// replaced (U+FFFD) rather than failing the whole record.
+[[nodiscard]] std::string JSONObjectWithTable(const nlohmann::json& record);
+// The record, or none when the text does not parse.
+[[nodiscard]] std::optional<nlohmann::json> tableWithJSONObject(std::string_view text);
+
+}  // namespace wd::JSONSerialization
