@@ -1,0 +1,689 @@
+#include "platform/Renderer.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+cairo_matrix_t toCairo(const Affine& t, double ox, double oy) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx - ox, t.ty - oy);
+    return m;
+}
+
+bool intersects(const Bounds& a, const Bounds& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+Bounds intersection(const Bounds& a, const Bounds& b) {
+    return {std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin), std::min(a.xMax, b.xMax),
+            std::min(a.yMax, b.yMax)};
+}
+
+bool contains(const Bounds& outer, const Bounds& inner) {
+    return inner.xMin >= outer.xMin - kEps && inner.yMin >= outer.yMin - kEps && inner.xMax <= outer.xMax + kEps &&
+           inner.yMax <= outer.yMax + kEps;
+}
+
+// The area an object paints in its local coordinates (strokes included).
+std::optional<Bounds> paintBounds(const DisplayObject& o) {
+    if (const auto* g = dynamic_cast<const GroupObject*>(&o)) {
+        if (o.kind() == Kind::Container) return o.localBounds();
+        std::optional<Bounds> out;
+        for (const auto& c : g->children()) {
+            if (!c->isVisible()) continue;
+            auto pb = paintBounds(*c);
+            if (!pb) continue;
+            const Bounds b = c->localTransform().applyToBounds(*pb);
+            out = out ? Bounds{std::min(out->xMin, b.xMin), std::min(out->yMin, b.yMin), std::max(out->xMax, b.xMax),
+                               std::max(out->yMax, b.yMax)}
+                      : b;
+        }
+        return out;
+    }
+    auto b = o.localBounds();
+    if (!b) return b;
+    double pad = 0;
+    if (const auto* s = dynamic_cast<const ShapeObject*>(&o)) pad = s->strokeWidth() / 2;
+    return Bounds{b->xMin - pad, b->yMin - pad, b->xMax + pad, b->yMax + pad};
+}
+
+void freeSurface(cairo_surface_t*& s) {
+    if (s) cairo_surface_destroy(s);
+    s = nullptr;
+}
+
+// A group's layer and what the renderer remembers of the group between frames.
+class GroupLayer final : public LayerCache {
+public:
+    explicit GroupLayer(std::shared_ptr<std::size_t> bytes) : bytes_(std::move(bytes)) {}
+    ~GroupLayer() override { drop(); }
+    void drop() {
+        if (surface) *bytes_ -= static_cast<std::size_t>(rect.width() * rect.height() * 4);
+        freeSurface(surface);
+    }
+    void adopt(cairo_surface_t* s, Bounds r) {
+        drop();
+        surface = s;
+        rect = r;
+        *bytes_ += static_cast<std::size_t>(r.width() * r.height() * 4);
+    }
+
+    cairo_surface_t* surface = nullptr;
+    Bounds rect;             // device pixels the surface covers when drawn at `drawnT`
+    Affine drawnT;           // the group's device transform when the layer was drawn
+    std::uint64_t drawnContent = 0;
+    bool partial = false;    // the layer holds only the part of the group that was in view
+
+    bool seen = false;       // the previous frame's state
+    Affine lastT;
+    std::uint64_t lastContent = 0;
+    int stableFrames = 0;
+    int leafCount = 0;
+
+private:
+    std::shared_ptr<std::size_t> bytes_;
+};
+
+// A text rendered as an alpha mask for one linear transform.
+class TextLayer final : public LayerCache {
+public:
+    ~TextLayer() override { freeSurface(surface); }
+    cairo_surface_t* surface = nullptr;
+    Affine linear;
+    std::uint64_t layoutVersion = 0;
+    int dx = 0, dy = 0;  // the surface's offset from the text's device origin
+};
+
+std::uint32_t tintKey(Color c) {
+    auto q = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return q(c.r) << 16 | q(c.g) << 8 | q(c.b);
+}
+
+}  // namespace
+
+struct Renderer::Ctx {
+    cairo_t* cr = nullptr;
+    double ox = 0, oy = 0;  // device position of the surface's top left corner
+    Bounds view;            // device area that can be seen
+    bool caches = true;
+    int leaves = 0;
+
+    void setMatrix(const Affine& t) const {
+        const cairo_matrix_t m = toCairo(t, ox, oy);
+        cairo_set_matrix(cr, &m);
+    }
+};
+
+Renderer::Renderer(Stage& stage, const DisplayConfig& config, std::filesystem::path resourceDir)
+    : stage_(stage), resourceDir_(std::move(resourceDir)), layerBytes_(std::make_shared<std::size_t>(0)) {
+    setConfig(config);
+}
+
+Renderer::~Renderer() {
+    freeSurface(surface_);
+    for (auto* m : {&images_, &masks_})
+        for (auto& [k, im] : *m) freeSurface(im.surface);
+    for (auto& [k, im] : tinted_) freeSurface(im.surface);
+    for (auto& [k, sc] : scaled_) freeSurface(sc.image.surface);
+}
+
+void Renderer::setConfig(const DisplayConfig& config) {
+    config_ = config;
+    freeSurface(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, config.pixelWidth),
+                                          std::max(1, config.pixelHeight));
+    drawnVersion_ = 0;
+}
+
+void Renderer::report(const std::string& what) {
+    if (reported_.insert(what).second) std::fprintf(stderr, "renderer: %s\n", what.c_str());
+}
+
+bool Renderer::renderIfDirty() {
+    if (drawnVersion_ == stage_.version()) return false;
+    render();
+    return true;
+}
+
+void Renderer::render() {
+    stats_ = {};
+    cairo_t* cr = cairo_create(surface_);
+    const double s = config_.scale;
+    // The content area on whole pixels, so that no pixel keeps a trace of the last frame.
+    const Bounds content{std::round(config_.offsetX), std::round(config_.offsetY),
+                         std::round(config_.offsetX + stage_.width() * s),
+                         std::round(config_.offsetY + stage_.height() * s)};
+    // The strips around the content area, then the content's background, each painted once.
+    const Color lb = stage_.letterboxColor();
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, config_.pixelWidth, config_.pixelHeight);
+    cairo_rectangle(cr, content.xMin, content.yMin, content.width(), content.height());
+    cairo_set_source_rgba(cr, lb.r, lb.g, lb.b, lb.a);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_rectangle(cr, content.xMin, content.yMin, content.width(), content.height());
+    cairo_clip(cr);
+    const Color bg = stage_.backgroundColor();
+    cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    Ctx ctx;
+    ctx.cr = cr;
+    ctx.view = intersection(content, {0, 0, static_cast<double>(config_.pixelWidth),
+                                      static_cast<double>(config_.pixelHeight)});
+    const Affine root{s, 0, 0, s, config_.offsetX, config_.offsetY};
+    for (const auto& c : std::vector(stage_.children())) draw(ctx, *c, root, stage_.alpha());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    stats_.leavesDrawn = ctx.leaves;
+    drawnVersion_ = stage_.version();
+    trimScaled();
+    ++frames_;
+}
+
+void Renderer::draw(Ctx& ctx, const DisplayObject& o, const Affine& parent, double alpha, bool ignoreVisibility) {
+    if (!ignoreVisibility && !o.isVisible()) return;
+    const double a = alpha * o.alpha();
+    if (a <= 0) return;
+    const Affine t = parent * o.localTransform();
+    if (!t.inverse()) return;  // scaled to nothing
+    const auto& mask = o.mask();
+    const Image* m = mask ? maskImage(mask->path) : nullptr;
+    if (!m) {
+        drawInner(ctx, o, t, a);
+        return;
+    }
+    // Draw into a group limited to the object's area, then show it through the mask.
+    auto pb = paintBounds(o);
+    if (!pb) return;
+    const Bounds area = intersection(t.applyToBounds(*pb), ctx.view);
+    if (area.width() <= 0 || area.height() <= 0) return;
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, std::floor(area.xMin - ctx.ox), std::floor(area.yMin - ctx.oy),
+                    std::ceil(area.width()) + 1, std::ceil(area.height()) + 1);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    drawInner(ctx, o, t, a);
+    cairo_pop_group_to_source(cr);
+    ctx.setMatrix(t);
+    const double mw = mask->width.value_or(m->width), mh = mask->height.value_or(m->height);
+    cairo_translate(cr, o.maskX() - mw / 2, o.maskY() - mh / 2);
+    cairo_scale(cr, mw / m->width, mh / m->height);
+    cairo_mask_surface(cr, m->surface, 0, 0);
+    cairo_restore(cr);
+}
+
+void Renderer::drawInner(Ctx& ctx, const DisplayObject& o, const Affine& t, double alpha) {
+    if (const auto* g = dynamic_cast<const GroupObject*>(&o)) {
+        drawGroup(ctx, *g, t, alpha);
+        return;
+    }
+    if (auto pb = paintBounds(o); !pb || !intersects(t.applyToBounds(*pb), ctx.view)) {
+        ++stats_.culled;
+        return;
+    }
+    ++ctx.leaves;
+    if (const auto* s = dynamic_cast<const ShapeObject*>(&o)) drawShape(ctx, *s, t, alpha);
+    else if (const auto* im = dynamic_cast<const ImageObject*>(&o)) drawImage(ctx, *im, t, alpha);
+    else if (const auto* tx = dynamic_cast<const TextObject*>(&o)) drawText(ctx, *tx, t, alpha);
+}
+
+void Renderer::drawChildren(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
+    const Bounds savedView = ctx.view;
+    const bool clip = g.kind() == Kind::Container;
+    if (clip) {
+        const Bounds r = static_cast<const ContainerObject&>(g).clipRect();
+        ctx.view = intersection(ctx.view, t.applyToBounds(r));
+        if (ctx.view.width() <= 0 || ctx.view.height() <= 0) {
+            ctx.view = savedView;
+            return;
+        }
+        cairo_save(ctx.cr);
+        ctx.setMatrix(t);
+        cairo_rectangle(ctx.cr, r.xMin, r.yMin, r.width(), r.height());
+        cairo_clip(ctx.cr);
+    }
+    for (const auto& c : g.children()) draw(ctx, *c, t, alpha);
+    if (clip) cairo_restore(ctx.cr);
+    ctx.view = savedView;
+}
+
+void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
+    if (!ctx.caches) {
+        drawDirect(ctx, g, t, alpha);
+        return;
+    }
+    auto* layer = dynamic_cast<GroupLayer*>(g.layerCache());
+    if (!layer) {
+        const_cast<GroupObject&>(g).setLayerCache(std::make_unique<GroupLayer>(layerBytes_));
+        layer = static_cast<GroupLayer*>(g.layerCache());
+    }
+    const bool settledTransform = layer->seen && layer->lastT.sameLinearPart(t);
+    layer->stableFrames = layer->seen && layer->lastContent == g.contentVersion() ? layer->stableFrames + 1 : 0;
+    layer->seen = true;
+    layer->lastT = t;
+    layer->lastContent = g.contentVersion();
+
+    // Reuse: same content, same scale and rotation, and the part in view is inside the layer.
+    auto composite = [&]() {
+        if (!layer->surface || layer->drawnContent != g.contentVersion() || !layer->drawnT.sameLinearPart(t))
+            return false;
+        const double dx = std::round(t.tx - layer->drawnT.tx), dy = std::round(t.ty - layer->drawnT.ty);
+        const Bounds shifted{layer->rect.xMin + dx, layer->rect.yMin + dy, layer->rect.xMax + dx,
+                             layer->rect.yMax + dy};
+        if (layer->partial) {
+            auto pb = paintBounds(g);
+            if (pb && !contains(shifted, intersection(t.applyToBounds(*pb), ctx.view))) return false;
+        }
+        if (!intersects(shifted, ctx.view)) return true;
+        cairo_save(ctx.cr);
+        cairo_identity_matrix(ctx.cr);
+        cairo_set_source_surface(ctx.cr, layer->surface, shifted.xMin - ctx.ox, shifted.yMin - ctx.oy);
+        cairo_rectangle(ctx.cr, shifted.xMin - ctx.ox, shifted.yMin - ctx.oy, shifted.width(), shifted.height());
+        if (alpha >= 1) {
+            cairo_fill(ctx.cr);
+        } else {
+            cairo_clip(ctx.cr);
+            cairo_paint_with_alpha(ctx.cr, alpha);
+        }
+        cairo_restore(ctx.cr);
+        ++stats_.layersComposited;
+        return true;
+    };
+    if (composite()) return;
+    const bool automatic = !g.isCached() && layer->stableFrames >= 1 && layer->leafCount >= kAutoLayerMinLeaves &&
+                           *layerBytes_ < kAutoLayerBudget;
+    if (((g.isCached() && !layer->surface) || ((g.isCached() || automatic) && settledTransform)) &&
+        buildLayer(ctx, g, t, automatic) &&
+        composite())
+        return;
+    if (!g.isCached() && layer->surface) layer->drop();
+    const int before = ctx.leaves;
+    drawDirect(ctx, g, t, alpha);
+    layer->leafCount = ctx.leaves - before;
+}
+
+void Renderer::drawDirect(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
+    if (alpha >= 1 || g.numChildren() < 2) {
+        drawChildren(ctx, g, t, alpha);
+        return;
+    }
+    // A translucent group fades as one picture, as its layer would, not child by child.
+    const auto pb = paintBounds(g);
+    if (!pb) return;
+    const Bounds area = intersection(t.applyToBounds(*pb), ctx.view);
+    if (area.width() <= 0 || area.height() <= 0) return;
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, std::floor(area.xMin - ctx.ox), std::floor(area.yMin - ctx.oy), std::ceil(area.width()) + 1,
+                    std::ceil(area.height()) + 1);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+    drawChildren(ctx, g, t, 1.0);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic) {
+    auto* layer = static_cast<GroupLayer*>(g.layerCache());
+    auto pb = paintBounds(g);
+    if (!pb) return false;
+    Bounds full = t.applyToBounds(*pb);
+    full = {std::floor(full.xMin) - 1, std::floor(full.yMin) - 1, std::ceil(full.xMax) + 1, std::ceil(full.yMax) + 1};
+    // A group much bigger than the view keeps the part around the view only.
+    const Bounds& v = ctx.view;
+    const double mx = v.width() / 2, my = v.height() / 2;
+    const Bounds around{std::floor(v.xMin - mx), std::floor(v.yMin - my), std::ceil(v.xMax + mx),
+                        std::ceil(v.yMax + my)};
+    const bool partial = !contains(around, full);
+    const Bounds r = partial ? intersection(full, around) : full;
+    if (r.width() <= 0 || r.height() <= 0) return false;
+    const auto bytes = static_cast<std::size_t>(r.width() * r.height() * 4);
+    if (automatic && *layerBytes_ + bytes > kAutoLayerBudget) return false;
+
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(r.width()),
+                                                    static_cast<int>(r.height()));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    Ctx sub;
+    sub.cr = cairo_create(s);
+    sub.ox = r.xMin;
+    sub.oy = r.yMin;
+    sub.view = r;
+    drawChildren(sub, g, t, 1.0);
+    cairo_destroy(sub.cr);
+    cairo_surface_flush(s);
+    ctx.leaves += sub.leaves;
+    layer->adopt(s, r);
+    layer->drawnT = t;
+    layer->drawnContent = g.contentVersion();
+    layer->partial = partial;
+    layer->leafCount = sub.leaves;
+    ++stats_.layersBuilt;
+    return true;
+}
+
+void Renderer::drawShape(Ctx& ctx, const ShapeObject& s, const Affine& t, double alpha) {
+    cairo_t* cr = ctx.cr;
+    ctx.setMatrix(t);
+    const double w = s.width(), h = s.height();
+    const double x0 = -s.anchorX() * w, y0 = -s.anchorY() * h;
+    switch (s.kind()) {
+        case Kind::Rect: cairo_rectangle(cr, x0, y0, w, h); break;
+        case Kind::RoundedRect: {
+            const double r = std::min({static_cast<const RectObject&>(s).cornerRadius(), w / 2, h / 2});
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x0 + w - r, y0 + r, r, -M_PI / 2, 0);
+            cairo_arc(cr, x0 + w - r, y0 + h - r, r, 0, M_PI / 2);
+            cairo_arc(cr, x0 + r, y0 + h - r, r, M_PI / 2, M_PI);
+            cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+            cairo_close_path(cr);
+            break;
+        }
+        case Kind::Circle: cairo_arc(cr, x0 + w / 2, y0 + h / 2, w / 2, 0, 2 * M_PI); break;
+        case Kind::Line: {
+            const auto& pts = static_cast<const LineObject&>(s).points();
+            if (pts.size() < 2) return;
+            cairo_move_to(cr, pts[0].x, pts[0].y);
+            for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+            break;
+        }
+        default: return;
+    }
+    const Paint& fill = s.fill();
+    if (!fill.isNone() && s.kind() != Kind::Line) {
+        if (fill.isGradient()) {
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y0 + h);
+            const Color a = fill.top(), b = fill.bottom();
+            cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, a.a * alpha);
+            cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, b.a * alpha);
+            cairo_set_source(cr, p);
+            cairo_pattern_destroy(p);
+        } else {
+            const Color c = fill.color();
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+        }
+        cairo_fill_preserve(cr);
+    }
+    if (s.strokeWidth() > 0) {
+        const Color c = s.strokeColor();
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+        cairo_set_line_width(cr, s.strokeWidth());
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void Renderer::drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, double alpha) {
+    if (im.file().empty()) return;
+    const Color tint = im.tint();
+    const Image* img = image(im.file(), tint);
+    if (!img) return;
+    cairo_t* cr = ctx.cr;
+    const double w = im.width(), h = im.height();
+    const double a = alpha * tint.a;
+    // Resampled to the size it covers on the device, then drawn 1:1 (or only turned).
+    const double sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+    const long iw = std::lround(w * sx), ih = std::lround(h * sy);
+    if (ctx.caches && iw > 0 && ih > 0 && iw * ih <= (16L << 20)) {
+        if (iw != img->width || ih != img->height)
+            if (const Image* scaled = scaledImage(im.file(), tint, static_cast<int>(iw), static_cast<int>(ih)))
+                img = scaled;
+    }
+    const bool axisAligned = std::abs(t.b) < 1e-9 && std::abs(t.c) < 1e-9 && t.a > 0 && t.d > 0;
+    if (axisAligned && img->width == iw && img->height == ih) {
+        const double x0 = std::round(t.tx - t.a * im.anchorX() * w - ctx.ox);
+        const double y0 = std::round(t.ty - t.d * im.anchorY() * h - ctx.oy);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, img->surface, x0, y0);
+        cairo_rectangle(cr, x0, y0, static_cast<double>(iw), static_cast<double>(ih));
+    } else {
+        ctx.setMatrix(t);
+        cairo_translate(cr, -im.anchorX() * w, -im.anchorY() * h);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_scale(cr, w / img->width, h / img->height);
+        cairo_set_source_surface(cr, img->surface, 0, 0);
+        const bool shrinking = img->width > iw * 1.5 || img->height > ih * 1.5;
+        cairo_pattern_set_filter(cairo_get_source(cr), shrinking ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+    }
+    if (a >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, a);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    }
+}
+
+const Renderer::Image* Renderer::scaledImage(const std::filesystem::path& file, Color tint, int w, int h) {
+    const auto key = std::make_tuple(file.string(), tintKey(tint), w, h);
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        const Image* src = image(file, tint);
+        if (!src) return nullptr;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(s);
+        cairo_scale(cr, static_cast<double>(w) / src->width, static_cast<double>(h) / src->height);
+        cairo_set_source_surface(cr, src->surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        it = scaled_.emplace(key, Scaled{{s, w, h}, frames_}).first;
+        scaledBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
+    it->second.lastUsed = frames_;
+    return &it->second.image;
+}
+
+void Renderer::trimScaled() {
+    // Over budget: drop what the last frame did not use (sizes seen during a scale animation).
+    if (scaledBytes_ <= kScaledBudget) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->second.lastUsed < frames_) {
+            scaledBytes_ -= static_cast<std::size_t>(it->second.image.width) * it->second.image.height * 4;
+            freeSurface(it->second.image.surface);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::drawText(Ctx& ctx, const TextObject& tx, const Affine& t, double alpha) {
+    if (tx.text().empty()) return;
+    cairo_t* cr = ctx.cr;
+    const double left = -tx.anchorX() * tx.width(), top = -tx.anchorY() * tx.height();
+    const Color c = tx.color();
+    const bool clip = tx.boxHeight() > 0;
+    // Draws the layout in local coordinates onto `target`, whose matrix is set.
+    auto show = [&](cairo_t* target) {
+        if (clip) {
+            cairo_rectangle(target, left, top, tx.width(), tx.height());
+            cairo_clip(target);
+        }
+        cairo_move_to(target, left, top);
+        pango_cairo_show_layout(target, tx.layout());
+    };
+    if (!ctx.caches) {
+        cairo_save(cr);
+        ctx.setMatrix(t);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+        show(cr);
+        cairo_restore(cr);
+        return;
+    }
+    const Affine linear{t.a, t.b, t.c, t.d, 0, 0};
+    auto* layer = dynamic_cast<TextLayer*>(tx.layerCache());
+    if (!layer || layer->layoutVersion != tx.layoutVersion() || !layer->linear.sameLinearPart(linear)) {
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(tx.layout(), &ink, &logical);
+        Bounds lb{left + std::min(ink.x, logical.x) / double(PANGO_SCALE),
+                  top + std::min(ink.y, logical.y) / double(PANGO_SCALE),
+                  left + std::max(ink.x + ink.width, logical.x + logical.width) / double(PANGO_SCALE),
+                  top + std::max(ink.y + ink.height, logical.y + logical.height) / double(PANGO_SCALE)};
+        if (clip) lb = intersection(lb, {left, top, left + tx.width(), top + tx.height()});
+        if (lb.width() <= 0 || lb.height() <= 0) return;
+        const Bounds db = linear.applyToBounds(lb);
+        const int dx = static_cast<int>(std::floor(db.xMin)) - 1, dy = static_cast<int>(std::floor(db.yMin)) - 1;
+        const int w = static_cast<int>(std::ceil(db.xMax)) + 1 - dx, h = static_cast<int>(std::ceil(db.yMax)) + 1 - dy;
+        if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 64e6) return;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* tcr = cairo_create(s);
+        const cairo_matrix_t m = toCairo(linear, dx, dy);
+        cairo_set_matrix(tcr, &m);
+        show(tcr);
+        cairo_destroy(tcr);
+        cairo_surface_flush(s);
+        auto fresh = std::make_unique<TextLayer>();
+        fresh->surface = s;
+        fresh->linear = linear;
+        fresh->layoutVersion = tx.layoutVersion();
+        fresh->dx = dx;
+        fresh->dy = dy;
+        layer = fresh.get();
+        const_cast<TextObject&>(tx).setLayerCache(std::move(fresh));
+    }
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+    cairo_mask_surface(cr, layer->surface, std::round(t.tx - ctx.ox) + layer->dx, std::round(t.ty - ctx.oy) + layer->dy);
+    cairo_restore(cr);
+}
+
+const Renderer::Image* Renderer::image(const std::filesystem::path& file, Color tint) {
+    const std::string key = file.string();
+    auto it = images_.find(key);
+    if (it == images_.end()) {
+        Image im;
+        cairo_surface_t* s = cairo_image_surface_create_from_png(key.c_str());
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            im = {s, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+        } else {
+            cairo_surface_destroy(s);
+            report("cannot read image " + key);
+        }
+        it = images_.emplace(key, im).first;
+    }
+    if (!it->second.surface) return nullptr;
+    const std::uint32_t k = tintKey(tint);
+    if (k == 0xFFFFFF) return &it->second;
+    auto [tit, inserted] = tinted_.try_emplace({key, k});
+    if (inserted) {
+        // Multiply every premultiplied channel by the tint; alpha stays.
+        const Image& src = it->second;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.width, src.height);
+        cairo_surface_flush(src.surface);
+        const int ss = cairo_image_surface_get_stride(src.surface), ds = cairo_image_surface_get_stride(s);
+        const unsigned char* sp = cairo_image_surface_get_data(src.surface);
+        unsigned char* dp = cairo_image_surface_get_data(s);
+        const std::uint32_t tr = k >> 16 & 0xFF, tg = k >> 8 & 0xFF, tb = k & 0xFF;
+        for (int y = 0; y < src.height; ++y) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(sp + y * ss);
+            auto* out = reinterpret_cast<std::uint32_t*>(dp + y * ds);
+            for (int x = 0; x < src.width; ++x) {
+                const std::uint32_t p = in[x];
+                const std::uint32_t r = ((p >> 16 & 0xFF) * tr + 127) / 255, g = ((p >> 8 & 0xFF) * tg + 127) / 255,
+                                    b = ((p & 0xFF) * tb + 127) / 255;
+                out[x] = (p & 0xFF000000u) | r << 16 | g << 8 | b;
+            }
+        }
+        cairo_surface_mark_dirty(s);
+        tit->second = {s, src.width, src.height};
+    }
+    return &tit->second;
+}
+
+const Renderer::Image* Renderer::maskImage(const std::string& path) {
+    auto it = masks_.find(path);
+    if (it == masks_.end()) {
+        Image im;
+        const std::filesystem::path p(path);
+        const std::string file = (p.is_absolute() ? p : resourceDir_ / p).string();
+        cairo_surface_t* src = cairo_image_surface_create_from_png(file.c_str());
+        if (cairo_surface_status(src) == CAIRO_STATUS_SUCCESS) {
+            const int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
+            cairo_surface_t* a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+            cairo_surface_flush(src);
+            const int ss = cairo_image_surface_get_stride(src), ds = cairo_image_surface_get_stride(a8);
+            const bool hasAlpha = cairo_image_surface_get_format(src) == CAIRO_FORMAT_ARGB32;
+            const unsigned char* sp = cairo_image_surface_get_data(src);
+            unsigned char* dp = cairo_image_surface_get_data(a8);
+            for (int y = 0; y < h; ++y) {
+                const auto* in = reinterpret_cast<const std::uint32_t*>(sp + y * ss);
+                for (int x = 0; x < w; ++x) {
+                    const std::uint32_t px = hasAlpha ? in[x] : (in[x] | 0xFF000000u);
+                    // Luminance of the premultiplied colour: transparent counts as black.
+                    const double lum =
+                        0.299 * (px >> 16 & 0xFF) + 0.587 * (px >> 8 & 0xFF) + 0.114 * (px & 0xFF);
+                    dp[y * ds + x] = static_cast<unsigned char>(std::clamp(std::lround(lum), 0L, 255L));
+                }
+            }
+            cairo_surface_mark_dirty(a8);
+            im = {a8, w, h};
+        } else {
+            report("cannot read mask " + file);
+        }
+        cairo_surface_destroy(src);
+        it = masks_.emplace(path, im).first;
+    }
+    return it->second.surface ? &it->second : nullptr;
+}
+
+bool Renderer::writePng(const DisplayObject& object, const std::filesystem::path& file,
+                        std::optional<PixelSize> size) {
+    // Content bounds with strokes included, so an outline is not cut at the edge.
+    const auto pb = paintBounds(object);
+    if (!pb) return false;
+    const Bounds b = object.contentTransform().applyToBounds(*pb);
+    if (b.width() <= 0 || b.height() <= 0) return false;
+    const double sx = size ? size->width / b.width() : config_.scale;
+    const double sy = size ? size->height / b.height() : config_.scale;
+    const int w = size ? size->width : std::max(1, static_cast<int>(std::ceil(b.width() * sx - 1e-9)));
+    const int h = size ? size->height : std::max(1, static_cast<int>(std::ceil(b.height() * sy - 1e-9)));
+    if (w <= 0 || h <= 0) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    Ctx ctx;
+    ctx.cr = cairo_create(s);
+    ctx.caches = false;
+    ctx.view = {0, 0, static_cast<double>(w), static_cast<double>(h)};
+    Affine base{sx, 0, 0, sy, -b.xMin * sx, -b.yMin * sy};
+    if (const GroupObject* p = object.parent()) base = base * p->contentTransform();
+    draw(ctx, object, base, 1.0, true);
+    cairo_destroy(ctx.cr);
+    cairo_surface_flush(s);
+    const bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    if (!ok) report("cannot write " + file.string());
+    return ok;
+}
+
+bool Renderer::writeStagePng(const std::filesystem::path& file) {
+    renderIfDirty();
+    const bool ok = cairo_surface_write_to_png(surface_, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!ok) report("cannot write " + file.string());
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+// Draws the stage into a Cairo image surface at the device's pixel size,
+// letterboxed, and writes PNG files of the stage or of any single object.
+//
+// Caches: decoded (and tinted) images, masks, texts rendered once per scale,
+// and groups as layers. A group marked cached, or one that is big enough and
+// stayed unchanged for a frame, is drawn once into a layer and composited
+// until something inside it changes; moving the group alone keeps its layer.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "platform/DisplayConfig.h"
+#include "platform/Stage.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+struct PixelSize {
+    int width = 0, height = 0;
+};
+
+// What the last frame did; tests and benchmarks read it.
+struct FrameStats {
+    int leavesDrawn = 0;      // shapes, images and texts drawn (not counting layer composites)
+    int layersBuilt = 0;
+    int layersComposited = 0;
+    int culled = 0;           // leaves skipped as outside the view
+};
+
+class Renderer {
+public:
+    Renderer(Stage& stage, const DisplayConfig& config, std::filesystem::path resourceDir);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A new pixel size (window resize); the next renderIfDirty() draws.
+    void setConfig(const DisplayConfig& config);
+    [[nodiscard]] const DisplayConfig& config() const { return config_; }
+
+    // Draws a frame when anything in the stage changed since the last one.
+    bool renderIfDirty();
+    void render();
+    [[nodiscard]] cairo_surface_t* surface() const { return surface_; }
+    [[nodiscard]] const FrameStats& lastFrame() const { return stats_; }
+    [[nodiscard]] std::uint64_t framesDrawn() const { return frames_; }
+
+    // Any object alone (its content bounds with strokes, transparent around it), even
+    // a hidden one, at the device scale or stretched to the given pixel size.
+    bool writePng(const DisplayObject& object, const std::filesystem::path& file,
+                  std::optional<PixelSize> size = std::nullopt);
+    bool writeStagePng(const std::filesystem::path& file);
+
+    // Bytes held by group layers (all renderers' objects alike).
+    [[nodiscard]] std::size_t layerBytes() const { return *layerBytes_; }
+
+    // Group layers are made automatically for unchanged groups of at least this many drawn objects.
+    static constexpr int kAutoLayerMinLeaves = 3;
+    static constexpr std::size_t kAutoLayerBudget = 256u << 20;
+
+private:
+    struct Ctx;
+    struct Image {
+        cairo_surface_t* surface = nullptr;
+        int width = 0, height = 0;
+    };
+    void draw(Ctx& ctx, const DisplayObject& o, const Affine& parent, double alpha, bool ignoreVisibility = false);
+    void drawInner(Ctx& ctx, const DisplayObject& o, const Affine& t, double alpha);
+    void drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha);
+    void drawChildren(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha);
+    void drawDirect(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha);
+    void drawShape(Ctx& ctx, const ShapeObject& s, const Affine& t, double alpha);
+    void drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, double alpha);
+    void drawText(Ctx& ctx, const TextObject& tx, const Affine& t, double alpha);
+    bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic);
+    const Image* image(const std::filesystem::path& file, Color tint);
+    const Image* maskImage(const std::string& path);
+    // The image resampled once to a device size; drawn from there without costly filtering.
+    const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h);
+    void trimScaled();
+    void report(const std::string& what);
+
+    Stage& stage_;
+    DisplayConfig config_;
+    std::filesystem::path resourceDir_;
+    cairo_surface_t* surface_ = nullptr;
+    std::uint64_t drawnVersion_ = 0;
+    std::uint64_t frames_ = 0;
+    FrameStats stats_;
+    std::map<std::string, Image> images_;                       // by file
+    std::map<std::pair<std::string, std::uint32_t>, Image> tinted_;  // by file and tint
+    std::map<std::string, Image> masks_;                        // luminance as alpha
+    struct Scaled {
+        Image image;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::tuple<std::string, std::uint32_t, int, int>, Scaled> scaled_;
+    std::size_t scaledBytes_ = 0;
+    static constexpr std::size_t kScaledBudget = 64u << 20;
+    std::set<std::string> reported_;
+    std::shared_ptr<std::size_t> layerBytes_;
+};
+
+}  // namespace platform
