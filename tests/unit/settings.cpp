@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -14,11 +16,18 @@ namespace {
 struct SettingsTest : ::testing::Test {
     fs::path dir = fs::path(::testing::TempDir()) / ("settings-" + std::to_string(::getpid()));
 
+    // The test script exports the local backend's WD_* settings; each case starts without them.
     void SetUp() override {
         fs::create_directories(dir);
-        ::unsetenv("WD_CONFIG");
-        ::unsetenv("WD_PARSE_APP_ID");
-        ::unsetenv("WD_MODEL");
+        clearGameEnvironment();
+    }
+    static void clearGameEnvironment() {
+        std::vector<std::string> names;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("WD_", 0) == 0) names.push_back(entry.substr(0, entry.find('=')));
+        }
+        for (const auto& n : names) ::unsetenv(n.c_str());
     }
     void TearDown() override {
         fs::remove_all(dir);
