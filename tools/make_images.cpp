@@ -850,6 +850,55 @@ void storeBadge(cairo_t* cr, const platform::Fonts& fonts, double w, double h, c
     cairo_fill(cr);
 }
 
+// ---- The slider and the check box ------------------------------------------------
+// The slider's bar is a faint capsule track with an outline; its thumbs (one per number of
+// choices, a segment wide less the 9-unit stops) are solid capsules, and each thumb has a
+// mask of the same size, white where the thumb is, for the labels that read on the thumb.
+
+void capsulePath(cairo_t* cr, double x, double y, double w, double h) { roundedBox(cr, x, y, w, h, h / 2); }
+
+void sliderBar(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    const double line = 3;
+    capsulePath(cr, line / 2, line / 2, w - line, h - line);
+    white(cr, 0.16);
+    cairo_fill_preserve(cr);
+    white(cr, 0.85);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
+void sliderThumb(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    capsulePath(cr, 0, 0, w, h);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0.86, 0.86, 0.86, 1);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+}
+
+void sliderThumbMask(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    capsulePath(cr, 0, 0, w, h);
+    white(cr);
+    cairo_fill(cr);
+}
+
+void checkBoxOff(Pen& p) {
+    p.roundRect(0.12, 0.12, 0.76, 0.76, 0.16);
+    p.stroke(0.9);
+}
+
+void checkBoxOn(Pen& p) {
+    p.roundRect(0.08, 0.08, 0.84, 0.84, 0.18);
+    p.fill();
+    p.cutting(true);
+    p.polyline({{0.27, 0.52}, {0.43, 0.68}, {0.74, 0.33}});
+    p.stroke(1.2);
+    p.cutting(false);
+}
+
 // ---- The images -------------------------------------------------------------------
 
 struct Image {
@@ -925,6 +974,29 @@ std::vector<Image> spinnerImages() {
     return list;
 }
 
+std::vector<Image> controlImages() {
+    const std::string s = "Assets/Sliders/";
+    constexpr double barWidth = 720, barHeight = 80, stop = 9;
+    std::vector<Image> list = {
+        {"Assets/Buttons/checkBoxOn.png", 64, 64, "", checkBoxOn},
+        {"Assets/Buttons/checkBoxOff.png", 64, 64, "", checkBoxOff},
+    };
+    Image bar{s + "sliderBackground.png", barWidth, barHeight, "", {}};
+    bar.canvas = sliderBar;
+    list.push_back(std::move(bar));
+    for (int choices = 2; choices <= 4; ++choices) {
+        const double w = barWidth / choices - 2 * stop, h = barHeight - 2 * stop;
+        const std::string name = s + "sliderThumb" + std::to_string(choices);
+        Image thumb{name + ".png", w, h, "", {}};
+        thumb.canvas = sliderThumb;
+        list.push_back(std::move(thumb));
+        Image mask{name + "Mask.png", w, h, "", {}};
+        mask.canvas = sliderThumbMask;
+        list.push_back(std::move(mask));
+    }
+    return list;
+}
+
 std::vector<Image> images() {
     const std::string b = "Assets/Buttons/";
     auto boardButton = [&](int n) {
@@ -988,6 +1060,7 @@ std::vector<Image> images() {
     };
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : spinnerImages()) list.push_back(std::move(im));
+    for (auto& im : controlImages()) list.push_back(std::move(im));
     return list;
 }
 

@@ -1,110 +1,124 @@
 #pragma once
-// A private application with the toolkit's modal widgets built on it, the way the
-// application object builds them: one UiContext handed to each. Time moves in frames on the
-// manual clock (timers and transitions both run); the finger taps through the stage.
+// The toolkit's services on their own, for the widget tests: a manual clock, the device and
+// its display configuration, the stage, the display factory, the renderer, the resource
+// files, the settings table, the palette, the image size table and the UIServices that the
+// widgets take. Time moves in frames (timers, then transitions); a finger touches the stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "core/LocalizedStrings.h"
-#include "platform/Audio.h"
-#include "platform/Keyboard.h"
+#include "core/Colors.h"
+#include "core/Defaults.h"
+#include "platform/Clock.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Display.h"
+#include "platform/DisplayConfig.h"
+#include "platform/EventLoop.h"
+#include "platform/Files.h"
 #include "platform/Renderer.h"
+#include "platform/Settings.h"
 #include "platform/Stage.h"
+#include "platform/Timers.h"
+#include "platform/Transitions.h"
 #include "support/TestApplication.h"
-#include "ui/AlertView.h"
-#include "ui/AlertViewLogin.h"
 #include "ui/ComposerGUIHelperMethods.h"
-#include "ui/DropDownAlert.h"
-#include "ui/ProgressHUD.h"
-#include "ui/TableViewModalTemplate.h"
-#include "ui/TextDocumentDisplayModalView.h"
-#include "ui/UiContext.h"
+#include "ui/UIServices.h"
 
 namespace wdtest {
 
+// Where the widget pictures go: $WD_UI_SHOTS, else the test's temporary directory.
+inline std::filesystem::path uiShotDir() {
+    const char* dir = std::getenv("WD_UI_SHOTS");
+    std::filesystem::path folder =
+        dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir()) / "wd-ui-shots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline std::filesystem::path uiResourceDir() {
+    if (const char* dir = std::getenv("WD_RESOURCE_DIR"); dir && *dir) return dir;
+    return std::filesystem::path(WD_SOURCE_DIR) / "resources";
+}
+
+inline platform::Settings deviceSettings(int pixelWidth, int pixelHeight, const char* model) {
+    platform::Settings s;
+    s.set("pixelWidth", std::to_string(pixelWidth));
+    s.set("pixelHeight", std::to_string(pixelHeight));
+    s.set("model", model);
+    s.set("locale", "en_GB");
+    return s;
+}
+
 struct UiHarness {
-    TestApplication app;
+    platform::ManualClock clock;
+    platform::Settings settings;
+    platform::DeviceInfo device;
+    platform::DisplayConfig config;
+    std::filesystem::path documents = freshDirectory("ui");
+    platform::Files files;
+    platform::TimerService timers{clock};
+    platform::TransitionService transitions{clock};
+    platform::Stage stage;
+    platform::Display display;
+    platform::Renderer renderer;
+    wd::Defaults defaults;
+    wd::Colors colors;
     wd::ComposerGUIHelperMethods composer;
-    wd::UiContext ui;
-    wd::AlertView alertView{ui};
-    wd::AlertViewLogin alertViewLogin{ui};
-    wd::ProgressHUD progressHUD{ui, alertView};
-    wd::DropDownAlert dropDownAlert{ui};
-    wd::TextDocumentDisplayModalView textDocument{ui};
-    wd::TableViewModalTemplate tableTemplate{ui};
+    wd::UIServices ui;
 
-    explicit UiHarness(int pixelWidth = 800, int pixelHeight = 1200)
-        : app(pixelWidth, pixelHeight),
-          composer(app->files(), app->defaults(), app->stage().width(), app->stage().height()),
-          ui{wd::UIServices{app->display(), app->stage(), app->timers(), app->transitions(), app->defaults(),
-                            app->colors(), composer},
-             app->clock(),
-             app->keyboard(),
-             app->eventBus(),
-             app->device(),
-             app->localizedStrings(),
-             app->sounds(),
-             app->appState()} {}
-
-    [[nodiscard]] platform::Stage& stage() { return app->stage(); }
-    [[nodiscard]] const std::string& localize(const char* key) const { return app->localizedStrings().localize(key); }
-    [[nodiscard]] platform::Millis now() const { return app->clock().now(); }
-
-    // Moves the clock on frame by frame, running timers and transitions.
-    void wait(platform::Millis by) { app->advance(by); }
-    void wait(int ms) { wait(platform::Millis{ms}); }
-
-    // A short tap at a content point; true when something took the touch.
-    bool tapAt(double x, double y, platform::Millis hold = platform::Millis{50}) {
-        const bool took = stage().touch(platform::TouchPhase::Began, x, y);
-        wait(hold);
-        stage().touch(platform::TouchPhase::Ended, x, y);
-        return took;
+    explicit UiHarness(int pixelWidth = 800, int pixelHeight = 1200, const char* model = "Desktop")
+        : settings(deviceSettings(pixelWidth, pixelHeight, model)),
+          device(platform::DeviceInfo::fromSettings(settings)),
+          config(device.display),
+          files(uiResourceDir(), documents),
+          stage(config, clock),
+          display(config, device, files.resourceDirectory()),
+          renderer(stage, config, files.resourceDirectory()),
+          defaults(device, settings, "en_GB"),
+          composer(files, defaults, stage.width(), stage.height()),
+          ui{display, stage, timers, transitions, defaults, colors, composer} {
+        colors.setColorsToDefault();
+        stage.setBackgroundColor(colors.appBackgroundColor);
     }
-    bool tap(const platform::DisplayObject* object, platform::Millis hold = platform::Millis{50}) {
-        if (!object) {
-            ADD_FAILURE() << "nothing to tap";
-            return false;
+    ~UiHarness() {
+        std::error_code ec;
+        std::filesystem::remove_all(documents, ec);
+    }
+
+    // Moves the clock on frame by frame, running the timers and then the transitions.
+    void wait(platform::Millis by) {
+        const platform::Millis step = platform::EventLoop::frameInterval();
+        while (by > platform::Millis{0}) {
+            const platform::Millis now = std::min(step, by);
+            clock.advance(now);
+            timers.update();
+            transitions.update();
+            by -= now;
         }
-        const auto b = object->contentBounds();
-        return tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, hold);
-    }
-    // Text typed on the keyboard, and keys pressed (down, then up).
-    void type(const std::string& text) { app->textInput(text); }
-    void press(const std::string& keyName) {
-        app->key({platform::KeyPhase::Down, keyName});
-        app->key({platform::KeyPhase::Up, keyName});
     }
 
-    [[nodiscard]] std::vector<std::string> soundsPlayed() {
-        return dynamic_cast<platform::RecordingAudio&>(app->audio()).played;
+    bool down(double x, double y) { return stage.touch(platform::TouchPhase::Began, x, y); }
+    bool move(double x, double y) { return stage.touch(platform::TouchPhase::Moved, x, y); }
+    bool up(double x, double y) { return stage.touch(platform::TouchPhase::Ended, x, y); }
+    // A short touch at a content point.
+    void tap(double x, double y, platform::Millis hold = platform::Millis{50}) {
+        down(x, y);
+        wait(hold);
+        up(x, y);
     }
-
-    // The whole stage as a PNG in $WD_SHOTS_DIR (else the test temp directory); its path.
-    std::filesystem::path shoot(const std::string& name) {
-        const char* dir = std::getenv("WD_SHOTS_DIR");
-        const std::filesystem::path folder =
-            dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir()) / "wd-shots";
-        std::filesystem::create_directories(folder);
-        const auto file = folder / (name + ".png");
-        EXPECT_TRUE(app->renderer().writeStagePng(file)) << file;
-        return file;
+    // A short touch on the middle of an object.
+    void tapOn(const platform::DisplayObject& object, platform::Millis hold = platform::Millis{50}) {
+        const platform::Point c = centreOf(object);
+        tap(c.x, c.y, hold);
+    }
+    // The middle of an object's content bounds.
+    [[nodiscard]] static platform::Point centreOf(const platform::DisplayObject& object) {
+        const platform::Bounds b = object.contentBounds();
+        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
     }
 };
-
-// A named object anywhere under `root`; null when none.
-inline platform::DisplayObject* findNamed(const platform::DisplayObject& root, const std::string& name) {
-    auto group = dynamic_cast<const platform::GroupObject*>(&root);
-    if (!group) return nullptr;
-    for (const auto& child : group->children()) {
-        if (child->name() == name) return child.get();
-        if (auto found = findNamed(*child, name)) return found;
-    }
-    return nullptr;
-}
 
 }  // namespace wdtest

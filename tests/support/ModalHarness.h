@@ -1,0 +1,110 @@
+#pragma once
+// A private application with the toolkit's modal widgets built on it, the way the
+// application object builds them: one UiContext handed to each. Time moves in frames on the
+// manual clock (timers and transitions both run); the finger taps through the stage.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/LocalizedStrings.h"
+#include "platform/Audio.h"
+#include "platform/Keyboard.h"
+#include "platform/Renderer.h"
+#include "platform/Stage.h"
+#include "support/TestApplication.h"
+#include "ui/AlertView.h"
+#include "ui/AlertViewLogin.h"
+#include "ui/ComposerGUIHelperMethods.h"
+#include "ui/DropDownAlert.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TableViewModalTemplate.h"
+#include "ui/TextDocumentDisplayModalView.h"
+#include "ui/UiContext.h"
+
+namespace wdtest {
+
+struct UiHarness {
+    TestApplication app;
+    wd::ComposerGUIHelperMethods composer;
+    wd::UiContext ui;
+    wd::AlertView alertView{ui};
+    wd::AlertViewLogin alertViewLogin{ui};
+    wd::ProgressHUD progressHUD{ui, alertView};
+    wd::DropDownAlert dropDownAlert{ui};
+    wd::TextDocumentDisplayModalView textDocument{ui};
+    wd::TableViewModalTemplate tableTemplate{ui};
+
+    explicit UiHarness(int pixelWidth = 800, int pixelHeight = 1200)
+        : app(pixelWidth, pixelHeight),
+          composer(app->files(), app->defaults(), app->stage().width(), app->stage().height()),
+          ui{wd::UIServices{app->display(), app->stage(), app->timers(), app->transitions(), app->defaults(),
+                            app->colors(), composer},
+             app->clock(),
+             app->keyboard(),
+             app->eventBus(),
+             app->device(),
+             app->localizedStrings(),
+             app->sounds(),
+             app->appState()} {}
+
+    [[nodiscard]] platform::Stage& stage() { return app->stage(); }
+    [[nodiscard]] const std::string& localize(const char* key) const { return app->localizedStrings().localize(key); }
+    [[nodiscard]] platform::Millis now() const { return app->clock().now(); }
+
+    // Moves the clock on frame by frame, running timers and transitions.
+    void wait(platform::Millis by) { app->advance(by); }
+    void wait(int ms) { wait(platform::Millis{ms}); }
+
+    // A short tap at a content point; true when something took the touch.
+    bool tapAt(double x, double y, platform::Millis hold = platform::Millis{50}) {
+        const bool took = stage().touch(platform::TouchPhase::Began, x, y);
+        wait(hold);
+        stage().touch(platform::TouchPhase::Ended, x, y);
+        return took;
+    }
+    bool tap(const platform::DisplayObject* object, platform::Millis hold = platform::Millis{50}) {
+        if (!object) {
+            ADD_FAILURE() << "nothing to tap";
+            return false;
+        }
+        const auto b = object->contentBounds();
+        return tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, hold);
+    }
+    // Text typed on the keyboard, and keys pressed (down, then up).
+    void type(const std::string& text) { app->textInput(text); }
+    void press(const std::string& keyName) {
+        app->key({platform::KeyPhase::Down, keyName});
+        app->key({platform::KeyPhase::Up, keyName});
+    }
+
+    [[nodiscard]] std::vector<std::string> soundsPlayed() {
+        return dynamic_cast<platform::RecordingAudio&>(app->audio()).played;
+    }
+
+    // The whole stage as a PNG in $WD_SHOTS_DIR (else the test temp directory); its path.
+    std::filesystem::path shoot(const std::string& name) {
+        const char* dir = std::getenv("WD_SHOTS_DIR");
+        const std::filesystem::path folder =
+            dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir()) / "wd-shots";
+        std::filesystem::create_directories(folder);
+        const auto file = folder / (name + ".png");
+        EXPECT_TRUE(app->renderer().writeStagePng(file)) << file;
+        return file;
+    }
+};
+
+// A named object anywhere under `root`; null when none.
+inline platform::DisplayObject* findNamed(const platform::DisplayObject& root, const std::string& name) {
+    auto group = dynamic_cast<const platform::GroupObject*>(&root);
+    if (!group) return nullptr;
+    for (const auto& child : group->children()) {
+        if (child->name() == name) return child.get();
+        if (auto found = findNamed(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace wdtest
