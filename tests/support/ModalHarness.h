@@ -26,7 +26,7 @@
 
 namespace wdtest {
 
-struct UiHarness {
+struct ModalHarness {
     TestApplication app;
     wd::ComposerGUIHelperMethods composer;
     wd::UiContext ui;
@@ -37,7 +37,7 @@ struct UiHarness {
     wd::TextDocumentDisplayModalView textDocument{ui};
     wd::TableViewModalTemplate tableTemplate{ui};
 
-    explicit UiHarness(int pixelWidth = 800, int pixelHeight = 1200)
+    explicit ModalHarness(int pixelWidth = 800, int pixelHeight = 1200)
         : app(pixelWidth, pixelHeight),
           composer(app->files(), app->defaults(), app->stage().width(), app->stage().height()),
           ui{wd::UIServices{app->display(), app->stage(), app->timers(), app->transitions(), app->defaults(),
@@ -51,8 +51,8 @@ struct UiHarness {
              app->appState()} {}
 
     [[nodiscard]] platform::Stage& stage() { return app->stage(); }
-    [[nodiscard]] const std::string& localize(const char* key) const { return app->localizedStrings().localize(key); }
-    [[nodiscard]] platform::Millis now() const { return app->clock().now(); }
+    [[nodiscard]] const std::string& localize(const char* key) { return app->localizedStrings().localize(key); }
+    [[nodiscard]] platform::Millis now() { return app->clock().now(); }
 
     // Moves the clock on frame by frame, running timers and transitions.
     void wait(platform::Millis by) { app->advance(by); }
@@ -86,13 +86,24 @@ struct UiHarness {
 
     // The whole stage as a PNG in $WD_SHOTS_DIR (else the test temp directory); its path.
     std::filesystem::path shoot(const std::string& name) {
-        const char* dir = std::getenv("WD_SHOTS_DIR");
-        const std::filesystem::path folder =
-            dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir()) / "wd-shots";
-        std::filesystem::create_directories(folder);
-        const auto file = folder / (name + ".png");
+        const auto file = shotFolder() / (name + ".png");
         EXPECT_TRUE(app->renderer().writeStagePng(file)) << file;
         return file;
+    }
+    // One object alone, enlarged `zoom` times.
+    std::filesystem::path shoot(const platform::DisplayObject& object, const std::string& name, int zoom) {
+        const auto file = shotFolder() / (name + ".png");
+        const auto b = object.contentBounds();
+        const platform::PixelSize size{static_cast<int>(b.width() * zoom), static_cast<int>(b.height() * zoom)};
+        EXPECT_TRUE(app->renderer().writePng(object, file, size)) << file;
+        return file;
+    }
+    static std::filesystem::path shotFolder() {
+        const char* dir = std::getenv("WD_SHOTS_DIR");
+        std::filesystem::path folder =
+            dir && *dir ? std::filesystem::path(dir) : std::filesystem::path(::testing::TempDir()) / "wd-shots";
+        std::filesystem::create_directories(folder);
+        return folder;
     }
 };
 
