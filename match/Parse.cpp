@@ -74,18 +74,22 @@ Parse::~Parse() {
     for (const auto& entry : requestQueue_) transport_.cancel(entry.requestId);
 }
 
-std::vector<std::pair<std::string, std::string>> Parse::headers() const {
+std::vector<std::pair<std::string, std::string>> Parse::headers(const std::string* sessionToken) const {
     std::vector<std::pair<std::string, std::string>> list{
         {"X-Parse-Application-Id", config_.appId},
         {"X-Parse-REST-API-Key", config_.apiKey},
     };
-    if (sessionToken_) list.emplace_back("X-Parse-Session-Token", *sessionToken_);
+    if (sessionToken)
+        list.emplace_back("X-Parse-Session-Token", *sessionToken);
+    else if (sessionToken_)
+        list.emplace_back("X-Parse-Session-Token", *sessionToken_);
     list.emplace_back("Content-Type", "application/json");
     return list;
 }
 
-Parse::RequestId Parse::start(platform::HttpRequest request, const std::string& kind, ParseCallback callback) {
-    request.headers = headers();
+Parse::RequestId Parse::start(platform::HttpRequest request, const std::string& kind, ParseCallback callback,
+                              const std::string* sessionToken) {
+    request.headers = headers(sessionToken);
     request.timeout = config_.timeout;
     auto handle = std::make_shared<RequestId>(0);
     const RequestId id = transport_.send(std::move(request), [this, handle](const platform::HttpResponse& answer) {
@@ -184,6 +188,15 @@ Parse::RequestId Parse::deleteUser(const std::string& objectId, ParseCallback ca
 Parse::RequestId Parse::requestPassword(const std::string& email, ParseCallback callback) {
     const Json body{{"email", email}};
     return sendWithBody("POST", "requestPasswordReset", "users", &body, std::move(callback));
+}
+
+Parse::RequestId Parse::logOut(const std::string& sessionToken, ParseCallback callback) {
+    if (sessionToken.empty()) return refuseWithoutSession(callback);
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = config_.serverURL + "logout";
+    request.body = "{}";
+    return start(std::move(request), "logout", std::move(callback), &sessionToken);
 }
 
 Parse::RequestId Parse::appOpened(ParseCallback callback) {

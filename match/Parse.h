@@ -97,6 +97,9 @@ public:
     // Needs a session token, as updateUser.
     RequestId deleteUser(const std::string& objectId, ParseCallback callback = {});
     RequestId requestPassword(const std::string& email, ParseCallback callback = {});
+    // Ends the given session on the backend (POST logout), so its token stops working;
+    // the token held by the client is neither sent instead nor changed.
+    RequestId logOut(const std::string& sessionToken, ParseCallback callback = {});
 
     RequestId appOpened(ParseCallback callback = {});
     // The push request {where, data} goes to the backend function "sendPush", which checks
@@ -134,9 +137,12 @@ private:
                            const Json* body, ParseCallback callback);
     RequestId sendQuery(const std::string& path, const std::string& kind, const Json& query,
                         ParseCallback callback);
-    RequestId start(platform::HttpRequest request, const std::string& kind, ParseCallback callback);
+    RequestId start(platform::HttpRequest request, const std::string& kind, ParseCallback callback,
+                    const std::string* sessionToken = nullptr);
     RequestId refuseWithoutSession(ParseCallback& callback);
-    [[nodiscard]] std::vector<std::pair<std::string, std::string>> headers() const;
+    // With the given session token in place of the one held, when one is given.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> headers(
+        const std::string* sessionToken = nullptr) const;
     void complete(RequestId id, const platform::HttpResponse& answer);
     [[nodiscard]] std::optional<ParseResponse> recordFor(const platform::HttpResponse& answer,
                                                          const std::string& kind);

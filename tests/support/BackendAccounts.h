@@ -1,0 +1,160 @@
+#pragma once
+// Set-up on the real local backend for tests of the managers: accounts with passwords of any
+// kind, installations with push inboxes, and matches with their chat records, all made
+// directly with the blocking BackendClient.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "match/Parse.h"
+#include "support/BackendClient.h"
+
+namespace wdtest {
+
+struct Account {
+    std::string id, token, username, password, email;
+};
+
+struct BackendMatch {
+    std::string id, chatId;
+    nlohmann::json record;  // as the backend holds it
+};
+
+class BackendAccounts {
+public:
+    using Json = nlohmann::json;
+
+    explicit BackendAccounts(BackendClient& client) : client_(client) {}
+
+    // The managers' client settings for this backend.
+    [[nodiscard]] wd::ParseConfig parseConfig() const {
+        const auto& c = client_.config();
+        return {c.serverUrl, c.appId, c.apiKey, platform::Millis{20000}};
+    }
+
+    // Names no earlier run on the same database has used, lower case as the game stores them.
+    static std::string uniqueName(const std::string& role) {
+        static const std::string tag = [] {
+            std::random_device device;
+            std::ostringstream out;
+            out << std::hex << (device() & 0xffffff);
+            return out.str();
+        }();
+        static int counter = 0;
+        return role + tag + "n" + std::to_string(++counter);
+    }
+
+    Account signUp(const std::string& role, const std::string& password = "", Json extra = Json::object()) {
+        Account a;
+        a.username = uniqueName(role);
+        a.password = password.empty() ? "secret-" + a.username : password;
+        a.email = a.username + "@example.test";
+        Json body{{"username", a.username},   {"password", a.password},          {"email", a.email},
+                  {"wantsChatMessages", true}, {"wantsRandomOpponents", true},    {"wantsHomeMessage", true},
+                  {"wantsEmails", false},      {"recentlyPlayed", Json::array()}, {"deviceType", "ios"},
+                  {"devicePushId", "simulator"}};
+        for (const auto& [k, v] : extra.items()) {
+            if (v.is_null())
+                body.erase(k);
+            else
+                body[k] = v;
+        }
+        const BackendReply reply = client_.post("users", body);
+        EXPECT_EQ(reply.status, 201) << reply.text;
+        a.id = reply.body.value("objectId", "");
+        a.token = reply.body.value("sessionToken", "");
+        return a;
+    }
+
+    // The user's record as the user sees it.
+    Json userRecord(const Account& a) { return client_.get("users/" + a.id, a.token).body; }
+
+    // An installation of that device type with an inbox, made the user's push address.
+    std::string registerDevice(const Account& a, const std::string& deviceType, const std::string& deviceToken) {
+        const BackendReply created =
+            client_.post("installations", {{"deviceType", deviceType}, {"deviceToken", deviceToken}, {"channels", {""}}});
+        EXPECT_EQ(created.status, 201) << created.text;
+        const std::string id = created.body.value("objectId", "");
+        const BackendReply linked =
+            client_.put("users/" + a.id, {{"deviceType", deviceType}, {"devicePushId", id}}, a.token);
+        EXPECT_EQ(linked.status, 200) << linked.text;
+        return id;
+    }
+
+    // A match as the game creates it, with its chat record: colour -> account, the first the creator.
+    BackendMatch createMatch(const std::vector<std::pair<std::string, const Account*>>& seats) {
+        BackendMatch m;
+        Json ids = Json::array();
+        for (const auto& [color, a] : seats) ids.push_back(a->id);
+        const Account& creator = *seats.front().second;
+        const BackendReply chat = client_.post("classes/InGameChat",
+                                               {{"messages", Json::array()},
+                                                {"players", ids},
+                                                {"readByBlue", true},
+                                                {"readByGreen", true},
+                                                {"readByRed", true},
+                                                {"readByYellow", true}},
+                                               creator.token);
+        EXPECT_EQ(chat.status, 201) << chat.text;
+        m.chatId = chat.body.value("objectId", "");
+
+        Json game{{"gameOver", false},  {"firstTurnPlayer", seats.front().first},
+                  {"currentPlayerColor", seats.front().first}, {"racksSaved", false},
+                  {"tileInfo", Json::object()}, {"winners", Json::array()}, {"numberOfWordsOnBoard", 0},
+                  {"endGameMessage", ""}};
+        for (const char* c : {"Red", "Yellow", "Blue", "Green"}) game[c] = {{"score", 0}, {"winMessageShown", false}};
+        Json record{{"matchCreated", 1700000000}, {"lastSaved", 1700000000}, {"boardSize", 11},
+                    {"maxGuesses", 999999},       {"maxDays", 5},            {"matchOver", false},
+                    {"challengesSent", false},    {"matchType", "turnBasedPlay"},
+                    {"matchCreatorUsername", creator.username}, {"gameNumberInProgress", 1},
+                    {"previousMoveWasMadeInGameNo", 1}, {"winners", Json::array()}, {"inGameChatObjectId", m.chatId},
+                    {"bluePlayerObjectId", ""}, {"greenPlayerObjectId", ""}, {"redPlayerObjectId", ""},
+                    {"yellowPlayerObjectId", ""}, {"players", Json::object()}, {"games", Json::object()}};
+        int n = 0;
+        for (const auto& [color, a] : seats) {
+            std::string field = color;
+            field[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(field[0])));
+            record[field + "PlayerObjectId"] = a->id;
+            // The seats' push ids are the stale ones of sign-up; a refresh brings the real ones.
+            record["players"][color] = {{"username", a->username}, {"objectId", a->id},
+                                        {"color", color},          {"challengeAccepted", a == &creator},
+                                        {"gameNumberInProgress", 1}, {"deviceType", "ios"},
+                                        {"devicePushId", "simulator"}, {"wantsChatMessages", true}};
+            record["games"][std::to_string(++n)] = game;
+        }
+        const BackendReply created = client_.post("classes/Games", record, creator.token);
+        EXPECT_EQ(created.status, 201) << created.text;
+        m.id = created.body.value("objectId", "");
+        m.record = client_.get("classes/Games/" + m.id, creator.token).body;
+        return m;
+    }
+
+    // The pushes an inbox holds, oldest first.
+    static std::vector<Json> inbox(const std::filesystem::path& dir) {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        if (std::filesystem::exists(dir, ec))
+            for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+                if (entry.path().filename().string().front() != '.') files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::vector<Json> pushes;
+        for (const auto& f : files) {
+            std::ifstream in(f);
+            pushes.push_back(Json::parse(in, nullptr, false));
+        }
+        return pushes;
+    }
+
+private:
+    BackendClient& client_;
+};
+
+}  // namespace wdtest
