@@ -49,6 +49,7 @@ const char* kindName(Kind k) {
         case Kind::Line: return "line";
         case Kind::Image: return "image";
         case Kind::Text: return "text";
+        case Kind::Sprite: return "sprite";
     }
     return "?";
 }

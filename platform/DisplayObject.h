@@ -76,7 +76,7 @@ private:
     Color top_{}, bottom_{};
 };
 
-enum class Kind { Group, Container, Stage, Rect, RoundedRect, Circle, Line, Image, Text };
+enum class Kind { Group, Container, Stage, Rect, RoundedRect, Circle, Line, Image, Text, Sprite };
 [[nodiscard]] const char* kindName(Kind k);
 
 using TouchId = int;

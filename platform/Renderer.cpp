@@ -239,6 +239,7 @@ void Renderer::drawInner(Ctx& ctx, const DisplayObject& o, const Affine& t, doub
     if (const auto* s = dynamic_cast<const ShapeObject*>(&o)) drawShape(ctx, *s, t, alpha);
     else if (const auto* im = dynamic_cast<const ImageObject*>(&o)) drawImage(ctx, *im, t, alpha);
     else if (const auto* tx = dynamic_cast<const TextObject*>(&o)) drawText(ctx, *tx, t, alpha);
+    else if (const auto* sp = dynamic_cast<const SpriteObject*>(&o)) drawSprite(ctx, *sp, t, alpha);
 }
 
 void Renderer::drawChildren(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
@@ -469,6 +470,35 @@ void Renderer::drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, doubl
         cairo_save(cr);
         cairo_clip(cr);
         cairo_paint_with_alpha(cr, a);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    }
+}
+
+void Renderer::drawSprite(Ctx& ctx, const SpriteObject& sp, const Affine& t, double alpha) {
+    const SpriteFrame* f = sp.currentFrame();
+    const SpriteSheet& sheet = sp.sheet();
+    if (!f || sp.file().empty() || f->width <= 0 || f->height <= 0 || sheet.sheetContentWidth <= 0 ||
+        sheet.sheetContentHeight <= 0)
+        return;
+    const Image* img = image(sp.file(), Color{1, 1, 1, 1});
+    if (!img) return;
+    // Sheet image pixels per content unit: the variant on disk may be any multiple of the plain sheet.
+    const double fx = img->width / sheet.sheetContentWidth, fy = img->height / sheet.sheetContentHeight;
+    cairo_t* cr = ctx.cr;
+    ctx.setMatrix(t);
+    cairo_translate(cr, -sp.anchorX() * sp.width() + f->sourceX, -sp.anchorY() * sp.height() + f->sourceY);
+    cairo_rectangle(cr, 0, 0, f->width, f->height);
+    cairo_scale(cr, 1 / fx, 1 / fy);
+    cairo_set_source_surface(cr, img->surface, -f->x * fx, -f->y * fy);
+    const double sx = std::hypot(t.a, t.b) / fx, sy = std::hypot(t.c, t.d) / fy;
+    cairo_pattern_set_filter(cairo_get_source(cr), sx < 0.67 || sy < 0.67 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
         cairo_new_path(cr);
     }

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "platform/DisplayConfig.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -81,6 +82,7 @@ private:
     void drawShape(Ctx& ctx, const ShapeObject& s, const Affine& t, double alpha);
     void drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, double alpha);
     void drawText(Ctx& ctx, const TextObject& tx, const Affine& t, double alpha);
+    void drawSprite(Ctx& ctx, const SpriteObject& sp, const Affine& t, double alpha);
     bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic);
     const Image* image(const std::filesystem::path& file, Color tint);
     const Image* maskImage(const std::string& path);

@@ -13,6 +13,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -899,6 +900,217 @@ void checkBoxOn(Pen& p) {
     p.cutting(false);
 }
 
+// ---- The sprite sheets and the particles -------------------------------------------
+// The puff of smoke (Assets/SpriteSheets/puffAnimation): nine frames of a cloud of soft grey
+// balls, each filling its trimmed rectangle of the sheet, fading as it shrinks; the empty first
+// and last frame are a 2 × 2 spot left transparent.
+
+struct PuffFrame {
+    double x, y, width, height;
+};
+constexpr PuffFrame kPuffFrames[] = {{4, 4, 88, 82},   {96, 4, 88, 82},   {4, 90, 84, 78},
+                                     {92, 90, 80, 72}, {176, 90, 76, 68}, {176, 162, 72, 64},
+                                     {92, 166, 66, 58}, {4, 172, 62, 56}, {188, 4, 58, 52}};
+
+void puffCloud(cairo_t* cr, const PuffFrame& f, int step) {
+    // Balls around the middle; later steps sit looser and paler.
+    constexpr double balls[][3] = {{0, 0, 0.34},      {-0.24, -0.12, 0.24}, {0.25, -0.10, 0.25}, {-0.18, 0.20, 0.24},
+                                   {0.20, 0.21, 0.23}, {0.02, -0.27, 0.21},  {0.0, 0.28, 0.20}};
+    const double cx = f.x + f.width / 2, cy = f.y + f.height / 2, side = std::min(f.width, f.height);
+    const double spread = 1 + 0.05 * step, alpha = 0.95 - 0.07 * step;
+    for (const auto& b : balls) {
+        const double bx = cx + b[0] * f.width * spread * 0.9, by = cy + b[1] * f.height * spread * 0.9;
+        const double r = std::min(b[2] * side, std::min({bx - f.x, f.x + f.width - bx, by - f.y, f.y + f.height - by}));
+        if (r <= 0) continue;
+        cairo_pattern_t* shade = cairo_pattern_create_radial(bx - r * 0.3, by - r * 0.3, r * 0.1, bx, by, r);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, alpha);
+        cairo_pattern_add_color_stop_rgba(shade, 0.55, 0.88, 0.88, 0.90, alpha * 0.85);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0.72, 0.72, 0.76, 0);
+        cairo_set_source(cr, shade);
+        cairo_arc(cr, bx, by, r, 0, 2 * pi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+    }
+}
+
+void puffSheet(cairo_t* cr, const platform::Fonts&, double, double) {
+    int step = 0;
+    for (const auto& f : kPuffFrames) {
+        cairo_save(cr);
+        cairo_rectangle(cr, f.x, f.y, f.width, f.height);
+        cairo_clip(cr);
+        puffCloud(cr, f, step++);
+        cairo_restore(cr);
+    }
+}
+
+// The particle images (Assets/Particles/): soft glows, smoke and splats that the effects
+// tint and fade; drawn in the middle of their image with transparent edges.
+
+void softGlow(cairo_t* cr, double w, double h, std::initializer_list<std::array<double, 5>> stops) {
+    const double r = std::min(w, h) / 2;
+    cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, r);
+    for (const auto& s : stops) cairo_pattern_add_color_stop_rgba(g, s[0], s[1], s[2], s[3], s[4]);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void fireballMedium(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    softGlow(cr, w, h, {{0, 1, 0.95, 0.7, 1}, {0.35, 1, 0.62, 0.18, 0.8}, {0.75, 0.8, 0.25, 0.05, 0.25}, {1, 0.5, 0.1, 0, 0}});
+}
+
+void fireballBright(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    softGlow(cr, w, h, {{0, 1, 1, 1, 1}, {0.3, 1, 0.92, 0.55, 0.9}, {0.7, 1, 0.55, 0.1, 0.3}, {1, 1, 0.4, 0, 0}});
+}
+
+// A cloud of overlapping soft balls around the middle; `core` darkens the centre.
+void smokeCloud(cairo_t* cr, double w, double h, double light, double core) {
+    constexpr double balls[][3] = {{0.5, 0.5, 0.30}, {0.36, 0.42, 0.2}, {0.64, 0.44, 0.2}, {0.42, 0.64, 0.2},
+                                   {0.62, 0.62, 0.19}, {0.5, 0.3, 0.17}};
+    for (const auto& b : balls) {
+        const double bx = b[0] * w, by = b[1] * h, r = b[2] * std::min(w, h);
+        cairo_pattern_t* g = cairo_pattern_create_radial(bx, by, 0, bx, by, r);
+        cairo_pattern_add_color_stop_rgba(g, 0, light - core, light - core, light - core, 0.55);
+        cairo_pattern_add_color_stop_rgba(g, 0.6, light, light, light, 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, light, light, light, 0);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, bx, by, r, 0, 2 * pi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+}
+
+void smokeLightDark(cairo_t* cr, const platform::Fonts&, double w, double h) { smokeCloud(cr, w, h, 0.85, 0.35); }
+void smokeLight(cairo_t* cr, const platform::Fonts&, double w, double h) { smokeCloud(cr, w, h, 0.95, 0.05); }
+
+void sparksBurst(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * pi / 6 + (i % 2) * 0.2, inner = 0.12 + (i % 3) * 0.04, outer = 0.46 - (i % 2) * 0.1;
+        cairo_move_to(cr, w / 2 + std::cos(a) * inner * w, h / 2 + std::sin(a) * inner * h);
+        cairo_line_to(cr, w / 2 + std::cos(a) * outer * w, h / 2 + std::sin(a) * outer * h);
+        white(cr, 0.9);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+    softGlow(cr, w, h, {{0, 1, 1, 1, 0.9}, {0.25, 1, 1, 1, 0.2}, {0.4, 1, 1, 1, 0}});
+}
+
+// A tongue of flame, widest low down and pointed at the top; `lean` bends the tip sideways.
+void flameTongue(cairo_t* cr, double w, double h, double lean) {
+    cairo_move_to(cr, w / 2 + lean * w, h * 0.04);
+    cairo_curve_to(cr, w * 0.9, h * 0.45, w * 0.98, h * 0.8, w / 2, h * 0.97);
+    cairo_curve_to(cr, w * 0.02, h * 0.8, w * 0.1, h * 0.45, w / 2 + lean * w, h * 0.04);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 1, 1, 0.6);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.95);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void sparkStreak(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    roundedBox(cr, w * 0.2, 0, w * 0.6, h, w * 0.3);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.1);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// An irregular blob with a few drops around it.
+void splatBlob(cairo_t* cr, double w, double h, double r, double g, double b) {
+    const double cx = w / 2, cy = h / 2, base = std::min(w, h) * 0.3;
+    constexpr double bumps[] = {1.0, 0.82, 1.1, 0.9, 1.05, 0.78, 1.12, 0.88, 0.97, 0.8, 1.08, 0.92};
+    constexpr int n = sizeof bumps / sizeof bumps[0];
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * pi * i / n, rr = base * bumps[i % n];
+        (i == 0 ? cairo_move_to : cairo_line_to)(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
+    }
+    cairo_close_path(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double a = 0.7 + i * 1.3, d = base * (1.35 + 0.1 * (i % 2));
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, base * (0.14 - 0.015 * i), 0, 2 * pi);
+    }
+    cairo_set_source_rgba(cr, r, g, b, 1);
+    cairo_fill(cr);
+}
+
+void splatCake(cairo_t* cr, const platform::Fonts&, double w, double h) { splatBlob(cr, w, h, 0.55, 0.36, 0.22); }
+void splatWhite(cairo_t* cr, const platform::Fonts&, double w, double h) { splatBlob(cr, w, h, 1, 1, 1); }
+
+// ---- The statistics card's icons --------------------------------------------------
+// Won a cup, drawn an equals sign in a ring, lost a cross in a ring, resigned a white flag,
+// declined (timed out) an hourglass; the card tints them.
+
+void statCup(Pen& p) {
+    p.move(0.22, 0.10);
+    p.line(0.78, 0.10);
+    p.curve(0.78, 0.44, 0.66, 0.60, 0.50, 0.62);
+    p.curve(0.34, 0.60, 0.22, 0.44, 0.22, 0.10);
+    p.close();
+    p.fill();
+    p.move(0.22, 0.18);
+    p.curve(0.04, 0.18, 0.06, 0.42, 0.28, 0.46);
+    p.move(0.78, 0.18);
+    p.curve(0.96, 0.18, 0.94, 0.42, 0.72, 0.46);
+    p.stroke();
+    p.roundRect(0.44, 0.58, 0.12, 0.18, 0.02);
+    p.roundRect(0.28, 0.76, 0.44, 0.12, 0.04);
+    p.fill();
+}
+
+void statRing(Pen& p) {
+    p.circle(0.5, 0.5, 0.42);
+    p.stroke();
+}
+
+void statDrawn(Pen& p) {
+    statRing(p);
+    p.polyline({{0.32, 0.40}, {0.68, 0.40}});
+    p.polyline({{0.32, 0.60}, {0.68, 0.60}});
+    p.stroke(1.2);
+}
+
+void statLost(Pen& p) {
+    statRing(p);
+    p.polyline({{0.35, 0.35}, {0.65, 0.65}});
+    p.polyline({{0.65, 0.35}, {0.35, 0.65}});
+    p.stroke(1.2);
+}
+
+void statResigned(Pen& p) {
+    p.polyline({{0.24, 0.08}, {0.24, 0.94}});
+    p.stroke();
+    p.move(0.26, 0.12);
+    p.curve(0.44, 0.04, 0.60, 0.22, 0.84, 0.12);
+    p.line(0.84, 0.52);
+    p.curve(0.60, 0.62, 0.44, 0.44, 0.26, 0.52);
+    p.close();
+    p.fill();
+}
+
+void statDeclined(Pen& p) {
+    p.polyline({{0.24, 0.08}, {0.76, 0.08}});
+    p.polyline({{0.24, 0.92}, {0.76, 0.92}});
+    p.stroke();
+    p.move(0.30, 0.10);
+    p.curve(0.30, 0.36, 0.46, 0.42, 0.46, 0.50);
+    p.curve(0.46, 0.58, 0.30, 0.64, 0.30, 0.90);
+    p.line(0.70, 0.90);
+    p.curve(0.70, 0.64, 0.54, 0.58, 0.54, 0.50);
+    p.curve(0.54, 0.42, 0.70, 0.36, 0.70, 0.10);
+    p.stroke(0.8);
+    p.polyline({{0.36, 0.86}, {0.50, 0.70}, {0.64, 0.86}}, true);
+    p.polyline({{0.40, 0.24}, {0.60, 0.24}, {0.50, 0.38}}, true);
+    p.fill();
+}
+
 // ---- The images -------------------------------------------------------------------
 
 struct Image {
@@ -997,6 +1209,46 @@ std::vector<Image> controlImages() {
     return list;
 }
 
+// The sprite sheets at their plain content size, and the particle images.
+std::vector<Image> spriteSheetImages() {
+    using Canvas = std::function<void(cairo_t*, const platform::Fonts&, double, double)>;
+    auto canvas = [](std::string path, double w, double h, Canvas draw) {
+        Image im{std::move(path), w, h, "", {}};
+        im.canvas = std::move(draw);
+        return im;
+    };
+    const std::string particles = "Assets/Particles/";
+    std::vector<Image> list = {
+        canvas("Assets/SpriteSheets/puffAnimation.png", 256, 232, puffSheet),
+        canvas(particles + "fireball_medium.png", 128, 128, fireballMedium),
+        canvas(particles + "fireball_bright.png", 128, 128, fireballBright),
+        canvas(particles + "smoke1_light_dark.png", 128, 128, smokeLightDark),
+        canvas(particles + "sparks1.png", 128, 128, sparksBurst),
+        canvas(particles + "smoke5.png", 128, 128, smokeLight),
+        canvas(particles + "spark.png", 8, 32, sparkStreak),
+        canvas(particles + "splat_cake.png", 128, 128, splatCake),
+        canvas(particles + "splat_white.png", 128, 128, splatWhite),
+    };
+    for (const auto& [n, lean] : {std::pair{9, -0.12}, std::pair{10, 0.0}, std::pair{11, 0.12}})
+        list.push_back(canvas(particles + "flame" + std::to_string(n) + ".png", 64, 128,
+                              [lean](cairo_t* cr, const platform::Fonts&, double w, double h) {
+                                  flameTongue(cr, w, h, lean);
+                              }));
+    return list;
+}
+
+// The statistics card's icons (Assets/StatsIcons/).
+std::vector<Image> statsIconImages() {
+    const std::string s = "Assets/StatsIcons/";
+    return {
+        {s + "iconWon.png", 92, 85, "", statCup},
+        {s + "iconDrawn.png", 92, 85, "", statDrawn},
+        {s + "iconLost.png", 92, 85, "", statLost},
+        {s + "iconResigned.png", 92, 85, "", statResigned},
+        {s + "iconDeclined.png", 92, 85, "", statDeclined},
+    };
+}
+
 std::vector<Image> images() {
     const std::string b = "Assets/Buttons/";
     auto boardButton = [&](int n) {
@@ -1061,6 +1313,8 @@ std::vector<Image> images() {
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : spinnerImages()) list.push_back(std::move(im));
     for (auto& im : controlImages()) list.push_back(std::move(im));
+    for (auto& im : spriteSheetImages()) list.push_back(std::move(im));
+    for (auto& im : statsIconImages()) list.push_back(std::move(im));
     return list;
 }
 
