@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/ImageButton.h"
+
 namespace wd {
 namespace {
 
@@ -24,43 +26,81 @@ fs::path resourceDirectoryFor(const Options& o) {
     return o.resourceDir.empty() ? defaultResourceDirectory() : o.resourceDir;
 }
 
-// The game's title and version in the middle of the content area.
+// The game's title and version in the middle of the content area, a LOGIN button under
+// them and the logged-in user's name, refreshed on loggedInUserWasUpdated.
 class TitleScene final : public platform::Scene {
 public:
-    TitleScene(platform::Display& display, const Defaults& defaults, const Colors& colors,
-               const platform::DisplayConfig& config)
-        : display_(display), defaults_(defaults), colors_(colors), config_(config) {}
+    struct Services {
+        platform::Display& display;
+        platform::Stage& stage;
+        platform::EventBus& events;
+        const Defaults& defaults;
+        const Colors& colors;
+        const platform::DisplayConfig& config;
+        LoginManager& loginManager;
+        const User& user;
+    };
+    explicit TitleScene(Services services) : s_(services) {}
 
     void create(const platform::SceneEvent&) override {
-        const double cx = config_.contentWidth / 2, cy = config_.contentHeight / 2;
-        text("title", "Wendrake", defaults_.navigationBarTitleFontSize * 2, cx, cy);
-        text("version", defaults_.wendrakeVersion, defaults_.optionsVersionLabelFontSize, cx,
-             cy + defaults_.navigationBarTitleFontSize * 1.5);
+        const Defaults& d = s_.defaults;
+        const double cx = s_.config.contentWidth / 2, cy = s_.config.contentHeight / 2;
+        text("title", "Wendrake", d.navigationBarTitleFontSize * 2, cx, cy);
+        text("version", d.wendrakeVersion, d.optionsVersionLabelFontSize, cx, cy + d.navigationBarTitleFontSize * 1.5);
+        username_ = text(Application::usernameLabelName, "", d.optionsVersionLabelFontSize, cx,
+                         cy + d.navigationBarTitleFontSize * 6.8);
+
+        platform::ImageButtonOptions o;
+        o.id = Application::loginButtonName;
+        o.x = cx;
+        // Below the login dialog, which opens over the middle.
+        o.y = cy + d.navigationBarTitleFontSize * 5;
+        o.width = 240;
+        o.height = 70;
+        o.label = "LOGIN";
+        o.font = d.fonts.titles;
+        o.fontSize = d.navigationBarTitleFontSize * 0.8;
+        o.fillColor = {s_.colors.controlColor, s_.colors.controlColor};
+        o.fillColor.over.a = 0.6;
+        o.labelColor = {s_.colors.appBackgroundColor, s_.colors.appBackgroundColor};
+        o.onRelease = [this](const platform::ButtonEvent&) { s_.loginManager.displayLoginDialog(); };
+        auto button = platform::ImageButton::create(s_.display, s_.stage, std::move(o), view());
+        button->setName(Application::loginButtonName);
+
+        s_.events.addEventListener(
+            Application::loggedInUserWasUpdated, [this](const platform::Event&) { showUsername(); }, &scope());
+        showUsername();
     }
 
 private:
-    void text(const std::string& name, const std::string& content, double size, double x, double y) {
+    void showUsername() {
+        if (!username_) return;
+        const auto& name = s_.user.loggedInUser.username;
+        username_->setText(name && !name->empty() ? *name : "");
+    }
+
+    std::shared_ptr<platform::TextObject> text(const std::string& name, const std::string& content, double size,
+                                               double x, double y) {
         platform::TextOptions o;
         o.parent = view();
         o.text = content;
-        o.font = defaults_.fonts.titles;
+        o.font = s_.defaults.fonts.titles;
         o.fontSize = size;
         o.x = x;
         o.y = y;
-        auto t = display_.newText(o);
+        auto t = s_.display.newText(o);
         t->setName(name);
-        t->setFillColor(colors_.controlColor);
+        t->setFillColor(s_.colors.controlColor);
+        return t;
     }
 
-    platform::Display& display_;
-    const Defaults& defaults_;
-    const Colors& colors_;
-    const platform::DisplayConfig& config_;
+    Services s_;
+    std::shared_ptr<platform::TextObject> username_;
 };
 
 }  // namespace
 
-std::unique_ptr<Application> Application::create(const Options& options, std::string* error) {
+std::unique_ptr<Application> Application::create(const Options& options, std::string* error, Backend backend) {
     platform::Settings settings = platform::Settings::load(resourceDirectoryFor(options));
     if (options.configFile) {
         const auto text = readWholeFile(*options.configFile);
@@ -77,7 +117,7 @@ std::unique_ptr<Application> Application::create(const Options& options, std::st
     }
     settings.set("profile", options.profile);
     for (const auto& [key, value] : options.settings) settings.set(key, value);
-    return std::make_unique<Application>(options, std::move(settings));
+    return std::make_unique<Application>(options, std::move(settings), std::move(backend));
 }
 
 std::unique_ptr<platform::Clock> Application::makeClock(const Options& options) {
@@ -90,7 +130,7 @@ fs::path Application::documentsDirectory(const Options& options) {
                                         : options.documentsDir;
 }
 
-Application::Application(const Options& options, platform::Settings settings)
+Application::Application(const Options& options, platform::Settings settings, Backend backend)
     : options_(options),
       settings_(std::move(settings)),
       device_(platform::DeviceInfo::fromSettings(settings_)),
@@ -114,17 +154,19 @@ Application::Application(const Options& options, platform::Settings settings)
         secrets_ = std::make_unique<platform::MemorySecureStorage>();
     else
         secrets_ = platform::makeSecureStorage();
-    startUp();
+    startUp(std::move(backend));
 }
 
 Application::~Application() {
-    // The scenes go first: they hold on to the modules below them.
+    // Pending answers go first, then the scenes: they hold on to the modules below them.
+    scope_.cancelAll();
     sceneManager_.reset();
+    if (httpPoller_) eventLoop_.removePoller(httpPoller_);
 }
 
-// The start-up sequence as far as the modules that exist today reach; the
-// backend client, the push service, the managers and the main menu join it later.
-void Application::startUp() {
+// The start-up sequence as far as the modules that exist today reach; the analytics
+// client, the push service and the main menu join it later.
+void Application::startUp(Backend backend) {
     const fs::path& resources = files_.resourceDirectory();
     // The colour constants and match types are core/Constants.h; no match is loaded.
     appState_.currentlyLoadedMatchObjectId.reset();
@@ -158,19 +200,90 @@ void Application::startUp() {
     databaseManager_->load();
     // Sound effects follow the stored preference.
     appState_.playSounds = databaseManager_->userDefaultsValueForKey(userDefaultKeys::sounds) == "true";
+
+    // The backend client over its transport, which the event loop polls every frame.
+    http_ = backend.transport ? std::move(backend.transport) : std::make_unique<platform::HttpClient>();
+    httpPoller_ = eventLoop_.addPoller([this] { http_->poll(); });
+    parse_ = std::make_unique<Parse>(*http_, ParseConfig::fromSettings(settings_));
+    connectivity_ = backend.connectivity ? std::move(backend.connectivity)
+                                         : std::make_unique<platform::NetworkConnectivity>(
+                                               platform::ConnectivitySettings::fromSettings(settings_), timers_);
+
+    // The alert, the busy overlay and the entry dialog, all made with one context.
+    composer_ = std::make_unique<ComposerGUIHelperMethods>(files_, *defaults_, stage_.width(), stage_.height());
+    ui_ = std::make_unique<UiContext>(UiContext{
+        .ui = UIServices{display_, stage_, timers_, transitions_, *defaults_, colors_, *composer_},
+        .clock = *clock_,
+        .keyboard = keyboard_,
+        .events = eventBus_,
+        .device = device_,
+        .strings = *localizedStrings_,
+        .sounds = *sounds_,
+        .appState = appState_,
+    });
+    composerReader_ = std::make_unique<GUIComposerReader>(files_);
+    alertView_ = std::make_unique<AlertView>(*ui_);
+    progressHUD_ = std::make_unique<ProgressHUD>(*ui_, *alertView_);
+    alertViewLogin_ = std::make_unique<AlertViewLogin>(*ui_);
+    matchModals_ = std::make_unique<MatchModals>(*alertView_, *alertViewLogin_, *progressHUD_);
+
+    // The user model and the managers.
+    user_ = std::make_unique<User>(User::Services{*parse_, *databaseManager_, *defaults_});
+    gameManager_ = std::make_unique<GameManager>(GameManager::Services{
+        .parse = *parse_,
+        .database = *databaseManager_,
+        .defaults = *defaults_,
+        .strings = *localizedStrings_,
+        .clock = *clock_,
+        .timers = timers_,
+        .events = eventBus_,
+        .appState = appState_,
+        .user = *user_,
+        .alerts = *matchModals_,
+        .connectivity = *connectivity_,
+        .testsConnectionByTcp = device_.platformName == "Android",
+    });
+    loginManager_ = std::make_unique<LoginManager>(LoginManager::Services{
+        .parse = *parse_,
+        .user = *user_,
+        .gameManager = *gameManager_,
+        .database = *databaseManager_,
+        .defaults = *defaults_,
+        .strings = *localizedStrings_,
+        .timers = timers_,
+        .events = eventBus_,
+        .alerts = *matchModals_,
+        .entryDialogs = *matchModals_,
+        .busyOverlay = *matchModals_,
+        .fetchAllMatches = [this] { fetchAllMatches(); },
+    });
+    dropDownAlert_ = std::make_unique<DropDownAlert>(*ui_);
+    textDocument_ = std::make_unique<TextDocumentDisplayModalView>(*ui_);
+    tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
+    moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
     // The default palette.
     colors_.setColorsToDefault();
     // The display background, the random seed; the lifecycle and keys come through
     // suspend(), resume(), exit() and key().
     stage_.setBackgroundColor(colors_.appBackgroundColor);
     random_.seed(static_cast<std::uint64_t>(clock_->unixTime()));
-    // The first screen, at once and without a transition.
+    // The first screen, at once and without a transition; then the lifecycle's start.
     showFirstScene();
+    applicationDidStart();
 }
 
 void Application::showFirstScene() {
     sceneManager_->registerScene(firstSceneName, [this] {
-        return std::make_unique<TitleScene>(display_, *defaults_, colors_, device_.display);
+        return std::make_unique<TitleScene>(TitleScene::Services{
+            .display = display_,
+            .stage = stage_,
+            .events = eventBus_,
+            .defaults = *defaults_,
+            .colors = colors_,
+            .config = device_.display,
+            .loginManager = *loginManager_,
+            .user = *user_,
+        });
     });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
 }
@@ -182,6 +295,10 @@ bool Application::advance(platform::Millis by) {
     const platform::Millis step = platform::EventLoop::frameInterval();
     while (by > platform::Millis{0}) {
         const platform::Millis now = std::min(step, by);
+        // A real request in flight gets up to a frame of real time to answer, so that manual
+        // time does not run ahead of the network.
+        if (auto* client = dynamic_cast<platform::HttpClient*>(http_.get()); client && client->busy())
+            client->waitForActivity(now);
         manualClock_->advance(now);
         runFrame();
         by -= now;
@@ -215,7 +332,61 @@ void Application::resume() {
     suspended_ = false;
     // The store reopens its database before anything reads the user defaults.
     databaseManager_->applicationDidResume();
+    applicationDidStart();
 }
+
+void Application::applicationDidStart() {
+    updateLoggedInUser();
+    keyboard_.setKeyboardFocus(nullptr);
+    // Nobody reads the answer.
+    parse_->appOpened();
+}
+
+void Application::updateLoggedInUser() {
+    const auto id = databaseManager_->userDefaultsValueForKey(userDefaultKeys::loggedInUser);
+    if (!id || id->empty()) {
+        raiseUserRefreshEvents(true);
+        return;
+    }
+    parse_->getUser(*id, scope_.guard([this](const ParseResponse& answer) {
+        loggedInUserAnswered(answer);
+        raiseUserRefreshEvents(false);
+    }));
+}
+
+void Application::loggedInUserAnswered(const ParseResponse& answer) {
+    const nlohmann::json& response = answer.response;
+    // Anything without a username is a failure: the user and the token stay as they were.
+    if (!answer.succeeded() || !response.contains("username") || !response["username"].is_string()) return;
+    auto record = user_->newWithResponse(response);
+    if (!record) return;
+    user_->loggedInUser = std::move(*record);
+    UserRecord& u = user_->loggedInUser;
+    StoredUser stored;
+    stored.username = u.username;
+    u.sessionToken = databaseManager_->sessionTokenForUser(stored);
+    u.password = databaseManager_->passwordForUser(stored);
+    u.repeatPassword = u.password;
+    if (u.sessionToken) parse_->setSessionToken(*u.sessionToken);
+    fetchAllMatches();
+    const auto pushId = databaseManager_->userDefaultsValueForKey(userDefaultKeys::devicePushId);
+    const bool pushIdDiffers = pushId && !pushId->empty() && pushId != u.devicePushId;
+    if (pushIdDiffers || u.version != defaults_->wendrakeVersionNumber) user_->updateUsersDeviceId();
+    if (!response.contains("usernameArray")) user_->updateSearchArrays();
+    user_->checkForIncorrectValuesForUser(u);
+}
+
+void Application::raiseUserRefreshEvents(bool fetchWhenNoBoardShows) {
+    if (appState_.currentlyLoadedMatchObjectId && !appState_.userIsCurrentlyMovingToNextGame)
+        eventBus_.dispatchEvent(platform::Event(updateVisibleGameBoard));
+    else if (fetchWhenNoBoardShows)
+        fetchAllMatches();
+    eventBus_.dispatchEvent(platform::Event(loggedInUserWasUpdated));
+}
+
+// The match manager's fetch of all matches does not exist yet: the screens hear that the
+// (unchanged) list is current.
+void Application::fetchAllMatches() { eventBus_.dispatchEvent(platform::Event(GameManager::matchListsWereUpdated)); }
 
 void Application::exit() {
     if (exited_) return;

@@ -17,14 +17,20 @@
 #include "core/LocalizedStrings.h"
 #include "core/SceneManagerNavigator.h"
 #include "core/Sounds.h"
+#include "match/GameManager.h"
+#include "match/LoginManager.h"
+#include "match/Parse.h"
+#include "match/User.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Connectivity.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Display.h"
 #include "platform/EventBus.h"
 #include "platform/EventLoop.h"
 #include "platform/Files.h"
+#include "platform/Http.h"
 #include "platform/Keyboard.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
@@ -34,16 +40,39 @@
 #include "platform/Stage.h"
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
+#include "ui/AlertView.h"
+#include "ui/AlertViewLogin.h"
+#include "ui/ComposerGUIHelperMethods.h"
+#include "ui/DropDownAlert.h"
+#include "ui/GUIComposerReader.h"
+#include "ui/MatchModals.h"
+#include "ui/MoreButtonBar.h"
+#include "ui/ProgressHUD.h"
+#include "ui/TableViewModalTemplate.h"
+#include "ui/TextDocumentDisplayModalView.h"
+#include "ui/UiContext.h"
 
 namespace wd {
 
 class Application {
 public:
+    // The backend's transport and connectivity test, when a test or tool brings its own;
+    // absent ones are the network's.
+    struct Backend {
+        std::unique_ptr<platform::HttpTransport> transport;
+        std::unique_ptr<platform::Connectivity> connectivity;
+    };
+
+    // The events the user refresh raises; neither carries fields.
+    static constexpr const char* updateVisibleGameBoard = "updateVisibleGameBoard";
+    static constexpr const char* loggedInUserWasUpdated = LoginManager::loggedInUserWasUpdated;
+
     // Builds the settings from the options (built-in file, --config, the environment, the
     // command line) and then the application; none, with the reason in *error, when the
     // configuration file cannot be used.
-    [[nodiscard]] static std::unique_ptr<Application> create(const Options& options, std::string* error);
-    Application(const Options& options, platform::Settings settings);
+    [[nodiscard]] static std::unique_ptr<Application> create(const Options& options, std::string* error,
+                                                             Backend backend = {});
+    Application(const Options& options, platform::Settings settings, Backend backend = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -51,7 +80,8 @@ public:
     // One frame of the event loop: pollers, timers, transitions. Drawing is the caller's.
     void runFrame();
     // Moves the manual clock on by `by` in frame intervals, running a frame at each step.
-    // Only with a manual clock (headless and tests); false otherwise.
+    // Only with a manual clock (headless and tests); false otherwise. While a network request
+    // is in flight each step also waits up to its own length in real time for the answer.
     bool advance(platform::Millis by);
 
     // A key from the window or a script: the stage's key listeners first; a "back" key
@@ -65,6 +95,11 @@ public:
     void resume();
     void exit();
     [[nodiscard]] bool isSuspended() const { return suspended_; }
+
+    // Refreshes the stored user from the backend; the outcome arrives as the events
+    // updateVisibleGameBoard (when a match shows and no advance is under way) and
+    // loggedInUserWasUpdated.
+    void updateLoggedInUser();
 
     [[nodiscard]] const Options& options() const { return options_; }
     [[nodiscard]] const platform::Settings& settings() const { return settings_; }
@@ -96,14 +131,40 @@ public:
     [[nodiscard]] const Dictionary& dictionary() const { return *dictionary_; }
     [[nodiscard]] HelperMethods& helperMethods() { return *helperMethods_; }
 
+    [[nodiscard]] platform::HttpTransport& http() { return *http_; }
+    [[nodiscard]] Parse& parse() { return *parse_; }
+    [[nodiscard]] platform::Connectivity& connectivity() { return *connectivity_; }
+    [[nodiscard]] const UiContext& uiContext() const { return *ui_; }
+    [[nodiscard]] const ComposerGUIHelperMethods& composer() const { return *composer_; }
+    [[nodiscard]] const GUIComposerReader& composerReader() const { return *composerReader_; }
+    [[nodiscard]] AlertView& alertView() { return *alertView_; }
+    [[nodiscard]] ProgressHUD& progressHUD() { return *progressHUD_; }
+    [[nodiscard]] AlertViewLogin& alertViewLogin() { return *alertViewLogin_; }
+    [[nodiscard]] MatchModals& matchModals() { return *matchModals_; }
+    [[nodiscard]] User& user() { return *user_; }
+    [[nodiscard]] GameManager& gameManager() { return *gameManager_; }
+    [[nodiscard]] LoginManager& loginManager() { return *loginManager_; }
+    [[nodiscard]] DropDownAlert& dropDownAlert() { return *dropDownAlert_; }
+    [[nodiscard]] TextDocumentDisplayModalView& textDocumentDisplayModalView() { return *textDocument_; }
+    [[nodiscard]] TableViewModalTemplate& tableViewModalTemplate() { return *tableViewModal_; }
+    [[nodiscard]] MoreButtonBar& moreButtonBar() { return *moreButtonBar_; }
+
     // The scene shown at start-up: the title over the app background until the main menu exists.
     static constexpr const char* firstSceneName = "titleScene";
+    // Names of the title scene's login button and logged-in user line.
+    static constexpr const char* loginButtonName = "loginButton";
+    static constexpr const char* usernameLabelName = "loggedInUsername";
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);
     static std::filesystem::path documentsDirectory(const Options& options);
-    void startUp();
+    void startUp(Backend backend);
     void showFirstScene();
+    // Start and resume: the user refresh, the keyboard dropped, the app-opened report.
+    void applicationDidStart();
+    void loggedInUserAnswered(const ParseResponse& answer);
+    void raiseUserRefreshEvents(bool fetchWhenNoBoardShows);
+    void fetchAllMatches();
 
     Options options_;
     platform::Settings settings_;
@@ -135,8 +196,29 @@ private:
     std::unique_ptr<platform::SceneManager> sceneManager_;
     std::unique_ptr<SceneManagerNavigator> navigator_;
     std::unique_ptr<HelperMethods> helperMethods_;
+    // The widgets, made with one UiContext; all of them go before the stage.
+    std::unique_ptr<ComposerGUIHelperMethods> composer_;
+    std::unique_ptr<UiContext> ui_;
+    std::unique_ptr<GUIComposerReader> composerReader_;
+    std::unique_ptr<AlertView> alertView_;
+    std::unique_ptr<ProgressHUD> progressHUD_;
+    std::unique_ptr<AlertViewLogin> alertViewLogin_;
+    std::unique_ptr<MatchModals> matchModals_;
+    // The backend client over its transport, then the managers that use it.
+    std::unique_ptr<platform::HttpTransport> http_;
+    platform::PollerId httpPoller_ = 0;
+    std::unique_ptr<Parse> parse_;
+    std::unique_ptr<platform::Connectivity> connectivity_;
+    std::unique_ptr<User> user_;
+    std::unique_ptr<GameManager> gameManager_;
+    std::unique_ptr<LoginManager> loginManager_;
+    std::unique_ptr<DropDownAlert> dropDownAlert_;
+    std::unique_ptr<TextDocumentDisplayModalView> textDocument_;
+    std::unique_ptr<TableViewModalTemplate> tableViewModal_;
+    std::unique_ptr<MoreButtonBar> moreButtonBar_;
     bool suspended_ = false;
     bool exited_ = false;
+    platform::Scope scope_;  // declared last: guards every pending answer
 };
 
 }  // namespace wd

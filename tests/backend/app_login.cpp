@@ -1,0 +1,99 @@
+// The window-less application against the local backend: a player taps LOGIN on the title
+// screen, types a name and password, and the title screen shows the name; the next start
+// refreshes the stored user from the backend.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Http.h"
+#include "platform/TextField.h"
+#include "support/BackendAccounts.h"
+#include "support/BackendClient.h"
+#include "support/ModalHarness.h"
+#include "support/TestApplication.h"
+
+using platform::Millis;
+
+namespace {
+
+struct OnlineConnectivity final : platform::Connectivity {
+    bool testConnection() override { return true; }
+    [[nodiscard]] bool canReportReachability() const override { return true; }
+    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
+};
+
+class AppLoginOnBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config = wdtest::BackendConfig::fromEnvironment();
+        if (!config) GTEST_SKIP() << "no local backend: run scripts/backend start and eval \"$(scripts/backend env)\"";
+        client = std::make_unique<wdtest::BackendClient>(*config);
+        accounts = std::make_unique<wdtest::BackendAccounts>(*client);
+    }
+
+    [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start() {
+        return std::make_unique<wdtest::TestApplication>(
+            800, 1200,
+            wd::Application::Backend{std::make_unique<platform::HttpClient>(), std::make_unique<OnlineConnectivity>()},
+            std::vector<std::pair<std::string, std::string>>{
+                {"parseServerURL", config->serverUrl}, {"parseAppId", config->appId}, {"parseAPIKey", config->apiKey}});
+    }
+    static platform::DisplayObject* titleNamed(wd::Application& app, const char* name) {
+        auto* scene = app.sceneManager().scene(wd::Application::firstSceneName);
+        return scene && scene->view() ? wdtest::findNamed(*scene->view(), name) : nullptr;
+    }
+    static std::string shownUsername(wd::Application& app) {
+        auto* label = dynamic_cast<platform::TextObject*>(titleNamed(app, wd::Application::usernameLabelName));
+        return label ? label->text() : "<no label>";
+    }
+    static void tap(wd::Application& app, const platform::DisplayObject* object) {
+        ASSERT_NE(object, nullptr);
+        const auto b = object->contentBounds();
+        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+        app.stage().touch(platform::TouchPhase::Began, x, y);
+        app.advance(Millis{50});
+        app.stage().touch(platform::TouchPhase::Ended, x, y);
+    }
+    // Frames until the condition holds or the backend had ten seconds of real waits.
+    template <class F>
+    static bool waitFor(wd::Application& app, F done) {
+        for (int i = 0; i < 600 && !done(); ++i) app.advance(Millis{17});
+        return done();
+    }
+
+    std::optional<wdtest::BackendConfig> config;
+    std::unique_ptr<wdtest::BackendClient> client;
+    std::unique_ptr<wdtest::BackendAccounts> accounts;
+};
+
+TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
+    const wdtest::Account ann = accounts->signUp("applogin");
+    auto t = start();
+    wd::Application& app = **t;
+    tap(app, titleNamed(app, wd::Application::loginButtonName));
+    app.advance(Millis{300});
+    auto& dialog = app.alertViewLogin();
+    ASSERT_TRUE(dialog.currentAlertView());
+    tap(app, dialog.usernameField());
+    app.textInput(ann.username);
+    tap(app, dialog.passwordField());
+    app.textInput(ann.password);
+    tap(app, dialog.positiveButton());
+    ASSERT_TRUE(waitFor(app, [&] { return shownUsername(app) == ann.username; })) << shownUsername(app);
+    EXPECT_EQ(app.user().loggedInUser.objectId, ann.id);
+    EXPECT_TRUE(app.parse().getSessionToken());
+
+    // Resume: the stored user is fetched again and stays shown.
+    int updates = 0;
+    platform::Scope scope;
+    app.eventBus().addEventListener(wd::Application::loggedInUserWasUpdated,
+                                    [&](const platform::Event&) { ++updates; }, &scope);
+    app.suspend();
+    app.resume();
+    ASSERT_TRUE(waitFor(app, [&] { return updates == 1; }));
+    EXPECT_EQ(app.user().loggedInUser.username, ann.username);
+    EXPECT_EQ(shownUsername(app), ann.username);
+}
+
+}  // namespace
