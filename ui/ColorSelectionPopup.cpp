@@ -26,16 +26,7 @@ std::shared_ptr<platform::GroupObject> ColorSelectionPopup::show(std::optional<s
     const double rowWidth = 4 * buttonSize + 3 * b;
     const double W = std::max(d.alertViewWidth, 2 * b + rowWidth);
     auto text = [&](const std::string& s, const std::string& font, double size, const char* name) {
-        platform::TextOptions o;
-        o.text = s;
-        o.font = font;
-        o.fontSize = size * sm;
-        o.width = W - 2 * b;
-        o.align = platform::TextAlign::Center;
-        auto t = display.newText(o);
-        t->setFillColor(colors.controlColor);
-        t->setName(name);
-        return t;
+        return popups_.newText(s, font, size * sm, W - 2 * b, name);
     };
     std::shared_ptr<platform::TextObject> titleText, messageText;
     if (title) titleText = text(*title, d.fonts.alertViewTitleFont, d.alertViewTitleFontSize, "title");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Colors.h"
 #include "ui/CustomButton.h"
 
 namespace wd {
@@ -64,6 +65,21 @@ void PopupSet::closed(const Popup* popup) {
     auto it = std::find_if(popups_.begin(), popups_.end(), [popup](const auto& p) { return p.get() == popup; });
     if (it == popups_.end()) return;
     popups_.erase(it);
+}
+
+std::shared_ptr<platform::TextObject> PopupSet::newText(const std::string& text,
+                                                       const std::string& font, double fontSize,
+                                                       double width, const char* name) const {
+    platform::TextOptions o;
+    o.text = text;
+    o.font = font;
+    o.fontSize = fontSize;
+    o.width = width;
+    o.align = platform::TextAlign::Center;
+    auto t = ui_.ui.display.newText(o);
+    t->setFillColor(ui_.ui.colors.controlColor);
+    t->setName(name);
+    return t;
 }
 
 }  // namespace wd

@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Display.h"
@@ -38,6 +39,12 @@ public:
     void act(const Handle& popup, const std::function<void()>& action);
     // A touch that ends on the popup's dimmer closes it without any action.
     void closeOnDimmerTouch(const Handle& popup);
+
+    // A popup's title or message: centred, wrapped to `width`, in the control colour.
+    [[nodiscard]] std::shared_ptr<platform::TextObject> newText(const std::string& text,
+                                                                const std::string& font,
+                                                                double fontSize, double width,
+                                                                const char* name) const;
 
     [[nodiscard]] std::size_t size() const { return popups_.size(); }
     // The group of the popup in front; null when none is open.

@@ -26,16 +26,7 @@ std::shared_ptr<platform::GroupObject> SharePopup::show(std::optional<std::strin
     const double rowWidth = std::max(iconWidth, iconWidth * n + iconSpacing * (n - 1));
     const double W = 2 * b + rowWidth;
     auto text = [&](const std::string& s, const std::string& font, double size, const char* name) {
-        platform::TextOptions o;
-        o.text = s;
-        o.font = font;
-        o.fontSize = size;
-        o.width = W - 2 * b;
-        o.align = platform::TextAlign::Center;
-        auto t = display.newText(o);
-        t->setFillColor(colors.controlColor);
-        t->setName(name);
-        return t;
+        return popups_.newText(s, font, size, W - 2 * b, name);
     };
     std::shared_ptr<platform::TextObject> titleText, messageText;
     if (title) titleText = text(*title, d.fonts.alertViewTitleFont, d.alertViewTitleFontSize, "title");
