@@ -12,7 +12,7 @@
 #include "game/rules/MoveSubmission.h"
 #include "match/GameManager.h"
 #include "match/GameNumberRules.h"
-#include "support/MoveFixture.h"
+#include "MoveFixture.h"  // beside this file: benchmarks include it by path
 
 namespace wdtest {
 
@@ -41,11 +41,12 @@ struct FakeMoveHost : wd::MoveSubmission::Host {
     std::vector<std::function<void(bool)>> saves;  // the completions of the saves asked for
     std::vector<std::string> savedRecords;          // the record as each save was asked for
     bool endPopupShowsItself = true;  // false: the default seam (a pass-and-play save)
+    wd::PlayingBoard* board = nullptr;  // the board model in play; none: the fixture's
 
     explicit FakeMoveHost(MoveFixture& fixture) : f(fixture) {}
 
     wd::MatchState& matchState() override { return *f.match; }
-    wd::PlayingBoard& playingBoard() override { return *f.board; }
+    wd::PlayingBoard& playingBoard() override { return board ? *board : *f.board; }
     wd::MoveSubmission::TilesByColor& letterTilesOnRacks() override { return racks; }
     wd::MoveSubmission::TilesByColor& letterTilesInBags() override { return bags; }
     std::optional<std::string> loggedInUsername() override { return username; }
