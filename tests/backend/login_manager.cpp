@@ -120,23 +120,28 @@ TEST_F(LoginOnBackend, BadInputGivesItsAlertAndLeavesTheStoredUserAsItWas) {
     EXPECT_TRUE(tokenWorks(beasToken));
 }
 
+// A login through the dialog of a game whose backend is the given one, and what it shows.
+void expectProblemLoggingIn(const wd::ParseConfig& config) {
+    platform::HttpClient http;
+    wdtest::MatchManagers game{http, config};
+    int updates = 0;
+    game.app->eventBus().addEventListener(wd::LoginManager::loggedInUserWasUpdated,
+                                          [&](const platform::Event&) { ++updates; });
+    game.loginManager.displayLoginDialog();
+    game.modals.entries.back().submittedUsernameAndPassword("ann", "pw");
+    ASSERT_TRUE(wd::testing::pumpUntil(http, [&] { return updates == 1; }));
+    game.wait(Millis{300});
+    ASSERT_EQ(game.modals.alerts.size(), 1u);
+    EXPECT_EQ(game.modals.alerts[0].message, game.text("problemLoggingIn"));
+    EXPECT_FALSE(game.user.loggedInUser.isLoggedIn());
+    EXPECT_FALSE(game.app->databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::loggedInUser));
+}
+
 TEST_F(LoginOnBackend, ABackendThatDoesNotAnswerIsAProblemLoggingIn) {
     wd::testing::LoopbackServer silent([](int fd, const std::string&, const std::atomic<bool>& stopping) {
         wd::testing::LoopbackServer::waitForPeerClose(fd, stopping);
     });
-    platform::HttpClient quietHttp;
-    wdtest::MatchManagers quiet{quietHttp, {silent.url("/parse"), "app", "key", Millis{300}}};
-    int updates = 0;
-    quiet.app->eventBus().addEventListener(wd::LoginManager::loggedInUserWasUpdated,
-                                           [&](const platform::Event&) { ++updates; });
-    quiet.loginManager.displayLoginDialog();
-    quiet.modals.entries.back().submittedUsernameAndPassword("ann", "pw");
-    ASSERT_TRUE(wd::testing::pumpUntil(quietHttp, [&] { return updates == 1; }));
-    quiet.wait(Millis{300});
-    ASSERT_EQ(quiet.modals.alerts.size(), 1u);
-    EXPECT_EQ(quiet.modals.alerts[0].message, quiet.text("problemLoggingIn"));
-    EXPECT_FALSE(quiet.user.loggedInUser.isLoggedIn());
-    EXPECT_FALSE(quiet.app->databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::loggedInUser));
+    expectProblemLoggingIn({silent.url("/parse"), "app", "key", Millis{300}});
 }
 
 TEST_F(LoginOnBackend, AServerInTroubleIsAProblemLoggingInNotAWrongPassword) {
@@ -156,18 +161,7 @@ TEST_F(LoginOnBackend, AServerInTroubleIsAProblemLoggingInNotAWrongPassword) {
         wd::testing::LoopbackServer failing([&c](int fd, const std::string&, const std::atomic<bool>&) {
             wd::testing::LoopbackServer::writeAll(fd, c.answer);
         });
-        platform::HttpClient failingHttp;
-        wdtest::MatchManagers game{failingHttp, {failing.url("/parse"), "app", "key", Millis{2000}, 64 * 1024}};
-        int updates = 0;
-        game.app->eventBus().addEventListener(wd::LoginManager::loggedInUserWasUpdated,
-                                              [&](const platform::Event&) { ++updates; });
-        game.loginManager.displayLoginDialog();
-        game.modals.entries.back().submittedUsernameAndPassword("ann", "pw");
-        ASSERT_TRUE(wd::testing::pumpUntil(failingHttp, [&] { return updates == 1; }));
-        game.wait(Millis{300});
-        ASSERT_EQ(game.modals.alerts.size(), 1u);
-        EXPECT_EQ(game.modals.alerts[0].message, game.text("problemLoggingIn"));
-        EXPECT_FALSE(game.user.loggedInUser.isLoggedIn());
+        expectProblemLoggingIn({failing.url("/parse"), "app", "key", Millis{2000}, 64 * 1024});
     }
 }
 

@@ -94,12 +94,17 @@ bool workerFree(const WorkerSecureStorage& storage) {
     return !storage.waitingForStorage();
 }
 
+// The storage behind the worker, holding one secret from an earlier run.
+std::unique_ptr<BorrowedSecureStorage> serviceHolding(StallingSecureStorage& service, const std::string& username,
+                                                      const std::string& secret) {
+    service.store(username, "password", secret);
+    service.calls = 0;
+    return std::make_unique<BorrowedSecureStorage>(service);
+}
+
 TEST(WorkerSecureStorage, AnAnsweringStorageIsReadAndWrittenThroughTheWorker) {
     StallingSecureStorage service;
-    auto inner = std::make_unique<BorrowedSecureStorage>(service);
-    service.store("ann", "password", "from an earlier run");
-    service.calls = 0;
-    WorkerSecureStorage storage(std::move(inner), 5s);
+    WorkerSecureStorage storage(serviceHolding(service, "ann", "from an earlier run"), 5s);
     EXPECT_EQ(storage.kind(), "Secret Service");
 
     EXPECT_EQ(storage.lookup("ann", "password"), "from an earlier run");
@@ -114,10 +119,7 @@ TEST(WorkerSecureStorage, AnAnsweringStorageIsReadAndWrittenThroughTheWorker) {
 
 TEST(WorkerSecureStorage, AStalledStorageNeverHoldsTheCallerAndTheCredentialStaysForTheRun) {
     StallingSecureStorage service;
-    auto inner = std::make_unique<BorrowedSecureStorage>(service);
-    service.store("bea", "password", "kept by the service");
-    service.calls = 0;
-    WorkerSecureStorage storage(std::move(inner), 50ms);
+    WorkerSecureStorage storage(serviceHolding(service, "bea", "kept by the service"), 50ms);
     const ReleaseAtEnd release(service);
 
     service.stall();
