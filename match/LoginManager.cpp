@@ -16,6 +16,19 @@ using Json = nlohmann::json;
 
 LoginManager::LoginManager(Services services) : s_(std::move(services)) {}
 
+namespace {
+
+// Only the backend's own refusal of the request means wrong credentials. A server that
+// fails (5xx), is too busy (429), sends an answer that can't be used or none at all is a
+// problem logging in, whatever the password.
+bool refusedCredentials(const ParseResponse& answer) {
+    constexpr int tooManyRequests = 429;
+    return answer.requestType == "ERROR" && answer.status >= 400 && answer.status < 500 &&
+           answer.status != tooManyRequests;
+}
+
+}  // namespace
+
 void LoginManager::alertNoInternetForAccountAction() {
     s_.alerts.show({.title = s_.strings.localize("INTERNET CONNECTION"),
                     .message = s_.strings.localize("noInternetForAccountAction"),
@@ -67,9 +80,7 @@ void LoginManager::loginAnswered(const ParseResponse& answer, const std::optiona
     } else {
         // The user who was logged in before stays so, with the session they had.
         if (sessionBefore && !s_.parse.getSessionToken()) s_.parse.setSessionToken(*sessionBefore);
-        // Only the backend's refusal means wrong credentials; no answer is another failure.
-        const bool refused = !answer.error.empty() && answer.requestType == "ERROR";
-        showLoginFailure(refused ? "invalidUsernameOrPassword" : "problemLoggingIn");
+        showLoginFailure(refusedCredentials(answer) ? "invalidUsernameOrPassword" : "problemLoggingIn");
     }
     s_.events.dispatchEvent(platform::Event(loggedInUserWasUpdated));
 }

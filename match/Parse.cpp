@@ -51,6 +51,9 @@ ParseConfig ParseConfig::fromSettings(const platform::Settings& settings) {
     config.appId = settings.getOr("parseAppId", "");
     config.apiKey = settings.getOr("parseAPIKey", "");
     config.timeout = platform::Millis{std::max(1LL, settings.getInt("httpTimeoutMs", config.timeout.count()))};
+    const long long maxAnswer =
+        settings.getInt("httpMaxAnswerBytes", static_cast<long long>(config.maxAnswerBytes));
+    config.maxAnswerBytes = static_cast<std::size_t>(std::max(1LL, maxAnswer));
     return config;
 }
 
@@ -71,7 +74,12 @@ Parse::Parse(platform::HttpTransport& transport, ParseConfig config)
 }
 
 Parse::~Parse() {
-    for (const auto& entry : requestQueue_) transport_.cancel(entry.requestId);
+    for (const auto& entry : requestQueue_) {
+        if (entry.finishBeforeClosing)
+            transport_.detach(entry.requestId);
+        else
+            transport_.cancel(entry.requestId);
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> Parse::headers(const std::string* sessionToken) const {
@@ -83,30 +91,32 @@ std::vector<std::pair<std::string, std::string>> Parse::headers(const std::strin
         list.emplace_back("X-Parse-Session-Token", *sessionToken);
     else if (sessionToken_)
         list.emplace_back("X-Parse-Session-Token", *sessionToken_);
+    if (!installationId_.empty()) list.emplace_back("X-Parse-Installation-Id", installationId_);
     list.emplace_back("Content-Type", "application/json");
     return list;
 }
 
 Parse::RequestId Parse::start(platform::HttpRequest request, const std::string& kind, ParseCallback callback,
-                              const std::string* sessionToken) {
+                              Answer answer, const std::string* sessionToken) {
     request.headers = headers(sessionToken);
     request.timeout = config_.timeout;
+    request.maxAnswerBytes = config_.maxAnswerBytes;
     auto handle = std::make_shared<RequestId>(0);
     const RequestId id = transport_.send(std::move(request), [this, handle](const platform::HttpResponse& answer) {
         complete(*handle, answer);
     });
     *handle = id;
-    requestQueue_.push_back({id, kind, std::move(callback)});
+    requestQueue_.push_back({id, kind, std::move(callback), answer});
     return id;
 }
 
 Parse::RequestId Parse::sendWithBody(const std::string& method, const std::string& path, const std::string& kind,
-                                     const Json* body, ParseCallback callback) {
+                                     const Json* body, ParseCallback callback, Answer answer) {
     platform::HttpRequest request;
     request.method = method;
     request.url = config_.serverURL + path;
     if (body) request.body = encodeJson(*body);
-    return start(std::move(request), kind, std::move(callback));
+    return start(std::move(request), kind, std::move(callback), answer);
 }
 
 Parse::RequestId Parse::sendQuery(const std::string& path, const std::string& kind, const Json& query,
@@ -166,12 +176,17 @@ Parse::RequestId Parse::getUser(const std::string& objectId, ParseCallback callb
 
 Parse::RequestId Parse::createUser(Json& user, ParseCallback callback) {
     dropTimeStamps(user);
-    return sendWithBody("POST", "users", "users", &user, std::move(callback));
+    return sendWithBody("POST", "users", "users", &user, std::move(callback), Answer::opensSession);
+}
+
+Parse::RequestId Parse::getMe(ParseCallback callback) {
+    if (!sessionToken_) return refuseWithoutSession(callback);
+    return sendWithBody("GET", "users/me", "users", nullptr, std::move(callback), Answer::opensSession);
 }
 
 Parse::RequestId Parse::loginUser(Json& credentials, ParseCallback callback) {
     dropTimeStamps(credentials);
-    return sendWithBody("POST", "login", "login", &credentials, std::move(callback));
+    return sendWithBody("POST", "login", "login", &credentials, std::move(callback), Answer::opensSession);
 }
 
 Parse::RequestId Parse::updateUser(const std::string& objectId, Json& fields, ParseCallback callback) {
@@ -196,7 +211,9 @@ Parse::RequestId Parse::logOut(const std::string& sessionToken, ParseCallback ca
     request.method = "POST";
     request.url = config_.serverURL + "logout";
     request.body = "{}";
-    return start(std::move(request), "logout", std::move(callback), &sessionToken);
+    const RequestId id = start(std::move(request), "logout", std::move(callback), Answer::plain, &sessionToken);
+    finishBeforeClosing(id);
+    return id;
 }
 
 Parse::RequestId Parse::appOpened(ParseCallback callback) {
@@ -243,17 +260,27 @@ std::optional<std::string> Parse::getSessionToken() const { return sessionToken_
 
 void Parse::clearSessionToken() { sessionToken_.reset(); }
 
+void Parse::setInstallationId(std::string installationId) { installationId_ = std::move(installationId); }
+
+void Parse::finishBeforeClosing(RequestId id) {
+    const auto it = std::find_if(requestQueue_.begin(), requestQueue_.end(),
+                                 [id](const QueueEntry& entry) { return entry.requestId == id; });
+    if (it != requestQueue_.end()) it->finishBeforeClosing = true;
+}
+
 void Parse::complete(RequestId id, const platform::HttpResponse& answer) {
     std::string kind;
     ParseCallback callback;
+    Answer expected = Answer::plain;
     const auto it = std::find_if(requestQueue_.begin(), requestQueue_.end(),
                                  [id](const QueueEntry& entry) { return entry.requestId == id; });
     if (it != requestQueue_.end()) {
         kind = it->requestType;
         callback = std::move(it->callback);
+        expected = it->answer;
         requestQueue_.erase(it);
     }
-    auto record = recordFor(answer, kind);
+    auto record = recordFor(answer, kind, expected);
     if (!record) return;
     record->requestId = id;
     if (callback)
@@ -262,9 +289,18 @@ void Parse::complete(RequestId id, const platform::HttpResponse& answer) {
         dispatcher(*record);
 }
 
-std::optional<ParseResponse> Parse::recordFor(const platform::HttpResponse& answer, const std::string& kind) {
+std::optional<ParseResponse> Parse::recordFor(const platform::HttpResponse& answer, const std::string& kind,
+                                              Answer expected) {
     ParseResponse record;
     record.requestType = kind;
+    record.status = answer.status;
+    if (answer.failure == platform::HttpFailure::tooLarge) {
+        record.requestType = "ERROR";
+        record.code = answerTooLargeCode;
+        record.error = "The server's answer was larger than " + std::to_string(config_.maxAnswerBytes) +
+                       " bytes and was cut off.";
+        return record;
+    }
     if (answer.status == -1) {
         record.code = -1;
         record.error = timedOutText;
@@ -292,8 +328,8 @@ std::optional<ParseResponse> Parse::recordFor(const platform::HttpResponse& answ
         return record;
     }
     if (results != body.end()) record.results = *results;
-    if (const auto token = body.find("sessionToken");
-        token != body.end() && token->is_string() && !token->get<std::string>().empty())
+    if (const auto token = body.find("sessionToken"); expected == Answer::opensSession && token != body.end() &&
+                                                       token->is_string() && !token->get<std::string>().empty())
         sessionToken_ = token->get<std::string>();
     record.response = body;
     return record;

@@ -28,8 +28,11 @@ struct ParseConfig {
     std::string appId;
     std::string apiKey;
     platform::Millis timeout{20000};
+    // The largest answer taken in; a longer one is cut off and reported as an error.
+    std::size_t maxAnswerBytes = 32U << 20U;
 
-    // From the settings parseServerURL, parseAppId, parseAPIKey and httpTimeoutMs.
+    // From the settings parseServerURL, parseAppId, parseAPIKey, httpTimeoutMs and
+    // httpMaxAnswerBytes.
     [[nodiscard]] static ParseConfig fromSettings(const platform::Settings& settings);
 };
 
@@ -41,6 +44,7 @@ struct ParseResponse {
     std::optional<int> code;  // none on success
     std::string error;        // empty on success, never empty on failure
     nlohmann::json results;   // the answer's "results" list when it has one, else null
+    int status = 0;           // the HTTP status; -1 when no whole answer came, 0 when nothing was sent
 
     [[nodiscard]] bool succeeded() const { return error.empty() && response.is_object(); }
 };
@@ -54,6 +58,8 @@ public:
 
     static constexpr const char* timedOutText = "The request timed out.";
     static constexpr const char* notLoggedInText = "User must be logged in first, sessionToken cannot be nil.";
+    // The code of the error record for an answer that grew past ParseConfig::maxAnswerBytes.
+    static constexpr int answerTooLargeCode = 116;
 
     // The transport must outlive the client.
     Parse(platform::HttpTransport& transport, ParseConfig config);
@@ -83,6 +89,8 @@ public:
     RequestId getUser(const std::string& objectId, ParseCallback callback = {});
     RequestId createUser(Json& user, ParseCallback callback = {});
     RequestId createUser(Json&& user, ParseCallback callback = {}) { return createUser(user, std::move(callback)); }
+    // The logged-in user (GET users/me). Needs a session token, as updateUser.
+    RequestId getMe(ParseCallback callback = {});
     // Credentials {username, password} go in a POST body, never in the URL.
     RequestId loginUser(Json& credentials, ParseCallback callback = {});
     RequestId loginUser(Json&& credentials, ParseCallback callback = {}) {
@@ -98,7 +106,8 @@ public:
     RequestId deleteUser(const std::string& objectId, ParseCallback callback = {});
     RequestId requestPassword(const std::string& email, ParseCallback callback = {});
     // Ends the given session on the backend (POST logout), so its token stops working;
-    // the token held by the client is neither sent instead nor changed.
+    // the token held by the client is neither sent instead nor changed. It is finished even
+    // when the client is destroyed first (finishBeforeClosing).
     RequestId logOut(const std::string& sessionToken, ParseCallback callback = {});
 
     RequestId appOpened(ParseCallback callback = {});
@@ -117,9 +126,20 @@ public:
     // A cloud function; null or empty params are sent as {"": ""}.
     RequestId run(const std::string& name, const Json& params = nullptr, ParseCallback callback = {});
 
+    // The session is taken only from the answers of login, sign-up and getMe; a token in
+    // any other record (a fetched match, a user) is data, never the client's session.
     const std::string& setSessionToken(std::string token);
     [[nodiscard]] std::optional<std::string> getSessionToken() const;
     void clearSessionToken();
+
+    // This device's installation id, sent as X-Parse-Installation-Id on every request made
+    // from now on; empty text stops sending it.
+    void setInstallationId(std::string installationId);
+    [[nodiscard]] const std::string& installationId() const { return installationId_; }
+
+    // A request still pending when the client is destroyed is normally cancelled; this one
+    // is left to finish (its callback is then never called).
+    void finishBeforeClosing(RequestId id);
 
     // Receives the record of a request sent without a callback.
     ParseCallback dispatcher;
@@ -127,29 +147,35 @@ public:
     [[nodiscard]] std::size_t pendingRequestCount() const { return requestQueue_.size(); }
 
 private:
+    // What a request's answer may do beyond reaching its callback.
+    enum class Answer { plain, opensSession };
+
     struct QueueEntry {
         RequestId requestId;
         std::string requestType;
         ParseCallback callback;
+        Answer answer = Answer::plain;
+        bool finishBeforeClosing = false;
     };
 
     RequestId sendWithBody(const std::string& method, const std::string& path, const std::string& kind,
-                           const Json* body, ParseCallback callback);
+                           const Json* body, ParseCallback callback, Answer answer = Answer::plain);
     RequestId sendQuery(const std::string& path, const std::string& kind, const Json& query,
                         ParseCallback callback);
     RequestId start(platform::HttpRequest request, const std::string& kind, ParseCallback callback,
-                    const std::string* sessionToken = nullptr);
+                    Answer answer = Answer::plain, const std::string* sessionToken = nullptr);
     RequestId refuseWithoutSession(ParseCallback& callback);
     // With the given session token in place of the one held, when one is given.
     [[nodiscard]] std::vector<std::pair<std::string, std::string>> headers(
         const std::string* sessionToken = nullptr) const;
     void complete(RequestId id, const platform::HttpResponse& answer);
     [[nodiscard]] std::optional<ParseResponse> recordFor(const platform::HttpResponse& answer,
-                                                         const std::string& kind);
+                                                         const std::string& kind, Answer expected);
 
     platform::HttpTransport& transport_;
     ParseConfig config_;
     std::optional<std::string> sessionToken_;
+    std::string installationId_;
     std::vector<QueueEntry> requestQueue_;
 };
 

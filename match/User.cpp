@@ -11,6 +11,10 @@ using Json = nlohmann::json;
 
 User::User(Services services) : s_(services) {}
 
+User::~User() {
+    if (logoutSessionPending_) s_.parse.logOut(*logoutSessionPending_);
+}
+
 bool User::isNoEmailPlaceholder(const std::string& email) const {
     const std::string placeholder =
         HelperMethods::trimTrailingAndLeadingSpacesAndForceLowercase(s_.defaults.noEmailPlaceholderAddress);
@@ -51,12 +55,16 @@ void User::logout(std::function<void()> callback) {
         endSession();
         return;
     }
-    s_.parse.updateUser(*loggedInUser.objectId, Json{{"deviceType", ""}, {"devicePushId", ""}},
-                        scope_.guard([this, endSession, callback = std::move(callback)](const ParseResponse&) {
-                            endSession();
-                            loggedInUser = UserRecord{};
-                            if (callback) callback();
-                        }));
+    logoutSessionPending_ = session;
+    const auto write = s_.parse.updateUser(
+        *loggedInUser.objectId, Json{{"deviceType", ""}, {"devicePushId", ""}},
+        scope_.guard([this, endSession, callback = std::move(callback)](const ParseResponse&) {
+            logoutSessionPending_.reset();
+            endSession();
+            loggedInUser = UserRecord{};
+            if (callback) callback();
+        }));
+    s_.parse.finishBeforeClosing(write);
 }
 
 void User::updateUsersDeviceId() {
@@ -82,12 +90,13 @@ void User::updateRecentlyPlayed() {
     put(Json{{"recentlyPlayed", *loggedInUser.recentlyPlayed}});
 }
 
-void User::recordResignationOnServer() {
+void User::recordResignationOnServer(const std::string& matchObjectId) {
     if (!loggedInUser.hasObjectId()) return;
     s_.parse.run("incrementStats", Json{{"objectId", *loggedInUser.objectId},
                                         {"propertyToIncrement", "resigns"},
                                         {"incrementTotalGames", true},
-                                        {"incrementBy", 1}});
+                                        {"incrementBy", 1},
+                                        {"matchObjectId", matchObjectId}});
 }
 
 }  // namespace wd

@@ -27,6 +27,8 @@ public:
     };
 
     explicit User(Services services);
+    // A logout whose device-id write has not been answered yet still ends its session.
+    ~User();
     User(const User&) = delete;
     User& operator=(const User&) = delete;
 
@@ -42,7 +44,8 @@ public:
     void checkForIncorrectValuesForUser(UserRecord& record);
     // With an objectId: empties deviceType and devicePushId on the backend; on the answer,
     // whatever it is, empties the record and calls back. The session held at the call is
-    // then ended on the backend, so its token stops working.
+    // then ended on the backend, so its token stops working; when the game closes before
+    // the write is answered, the session is ended at once as it closes.
     void logout(std::function<void()> callback);
     // With an objectId: the stored push id to the record, and the device ids and version to the backend.
     void updateUsersDeviceId();
@@ -50,8 +53,9 @@ public:
     void updateSearchArrays();
     // With an objectId and a recentlyPlayed list: that list to the backend.
     void updateRecentlyPlayed();
-    // With an objectId: one more resignation (and game) through incrementStats.
-    void recordResignationOnServer();
+    // With an objectId: one more resignation (and game) through incrementStats, for the
+    // match the user has just left.
+    void recordResignationOnServer(const std::string& matchObjectId);
 
     // Is the address the one stored for an account made without e-mail?
     [[nodiscard]] bool isNoEmailPlaceholder(const std::string& email) const;
@@ -60,6 +64,8 @@ private:
     void put(nlohmann::json fields);
 
     Services s_;
+    // The session of a logout whose device-id write is still unanswered.
+    std::optional<std::string> logoutSessionPending_;
     platform::Scope scope_;
 };
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string_view>
 
@@ -54,10 +55,6 @@ HttpResponse noAnswer(HttpFailure failure, std::string text) {
     return response;
 }
 
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
 
 // Notes whether the last block of headers reached its blank line: libcurl takes a
 // connection closed inside the headers for a finished answer.
@@ -85,6 +82,9 @@ struct HttpClient::State {
         std::string requestBody;
         std::string responseBody;
         bool headersComplete = false;
+        std::size_t maxAnswerBytes = 0;  // 0: no bound
+        bool tooLarge = false;           // the answer passed its bound and was cut off
+        bool detached = false;           // goes on without a completion, even at close
         Delivery delivery;
         char errorText[CURL_ERROR_SIZE] = {};
 
@@ -117,6 +117,18 @@ struct HttpClient::State {
         curl_global_cleanup();
     }
 
+    // Takes in answer bytes up to the transfer's bound; past it, the transfer is aborted.
+    static std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* target) {
+        auto& transfer = *static_cast<Transfer*>(target);
+        const std::size_t n = size * count;
+        if (transfer.maxAnswerBytes != 0 && n > transfer.maxAnswerBytes - transfer.responseBody.size()) {
+            transfer.tooLarge = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+        transfer.responseBody.append(data, n);
+        return n;
+    }
+
     bool configure(Transfer& transfer, const HttpRequest& request) {
         CURL* easy = transfer.easy;
         for (const auto& [name, value] : request.headers)
@@ -131,7 +143,11 @@ struct HttpClient::State {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer.responseBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+        transfer.maxAnswerBytes = request.maxAnswerBytes;
+        // An announced length past the bound ends the transfer before any body is read.
+        if (request.maxAnswerBytes != 0)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxAnswerBytes));
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, noteHeaderLine);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer.headersComplete);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
@@ -184,7 +200,43 @@ struct HttpClient::State {
         std::erase_if(finished, [id](const Finished& f) { return f.id == id; });
     }
 
+    void detach(RequestId id) {
+        if (auto it = running.find(id); it != running.end()) {
+            it->second->detached = true;
+            it->second->delivery = {};
+            return;
+        }
+        std::erase_if(finished, [id](const Finished& f) { return f.id == id; });
+    }
+
+    // Drops every transfer but the detached ones, and drives those until they end or
+    // atMost has passed. Nothing calls back.
+    void finishDetached(Millis atMost) {
+        for (auto it = running.begin(); it != running.end();) {
+            if (it->second->detached) {
+                ++it;
+                continue;
+            }
+            curl_multi_remove_handle(multi, it->second->easy);
+            it = running.erase(it);
+        }
+        finished.clear();
+        const auto deadline = std::chrono::steady_clock::now() + atMost;
+        while (!running.empty()) {
+            collectFinished();
+            finished.clear();
+            const auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
+            if (running.empty() || left.count() <= 0) break;
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<Millis::rep>(left.count(), 50)), nullptr);
+        }
+    }
+
     static HttpResponse responseOf(Transfer& transfer, CURLcode result) {
+        if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            std::string().swap(transfer.responseBody);
+            return noAnswer(HttpFailure::tooLarge, "the answer is larger than " +
+                                                       std::to_string(transfer.maxAnswerBytes) + " bytes");
+        }
         if (result != CURLE_OK) {
             std::string text = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(result);
             return noAnswer(failureOf(result), std::move(text));
@@ -230,9 +282,9 @@ struct HttpClient::State {
     }
 };
 
-HttpClient::HttpClient() : state_(std::make_shared<State>()) {}
+HttpClient::HttpClient(Millis closingWait) : state_(std::make_shared<State>()), closingWait_(closingWait) {}
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient() { state_->finishDetached(closingWait_); }
 
 RequestId HttpClient::send(HttpRequest request, HttpCompletion completion, Scope* scope) {
     State::Delivery delivery{std::move(completion), scope != nullptr, {}};
@@ -257,6 +309,8 @@ RequestId HttpClient::send(HttpRequest request, std::function<void(int status, s
 }
 
 void HttpClient::cancel(RequestId id) { state_->cancel(id); }
+
+void HttpClient::detach(RequestId id) { state_->detach(id); }
 
 void HttpClient::poll() {
     // A completion that polls again must not deliver out of turn.

@@ -2,9 +2,16 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -243,9 +250,120 @@ bool SecretServiceStorage::remove(const std::string& username, const std::string
     return true;
 }
 
-std::unique_ptr<SecureStorage> makeSecureStorage(std::chrono::milliseconds wait) {
+// ---- WorkerSecureStorage
+
+struct WorkerSecureStorage::Worker {
+    std::unique_ptr<SecureStorage> inner;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    std::atomic<int> unfinished{0};  // calls handed over that have not come back
+    bool stopping = false;
+    std::thread thread;
+
+    explicit Worker(std::unique_ptr<SecureStorage> storage) : inner(std::move(storage)) {
+        thread = std::thread([this] { run(); });
+    }
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            jobs.clear();  // writes queued behind a stall are dropped at the close
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void run() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping) return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    // Hands a call to the worker; its result arrives through the future.
+    template <class T, class Call>
+    std::future<T> submit(Call call) {
+        auto promise = std::make_shared<std::promise<T>>();
+        std::future<T> result = promise->get_future();
+        ++unfinished;
+        {
+            std::lock_guard lock(mutex);
+            jobs.emplace_back([this, promise, call = std::move(call)]() mutable {
+                T value = call(*inner);
+                --unfinished;  // before the value, so a caller woken by it sees the worker free
+                promise->set_value(std::move(value));
+            });
+        }
+        wake.notify_one();
+        return result;
+    }
+};
+
+WorkerSecureStorage::WorkerSecureStorage(std::unique_ptr<SecureStorage> inner,
+                                         std::chrono::milliseconds bound)
+    : bound_(bound), kind_(inner->kind()) {
+    worker_ = std::make_unique<Worker>(std::move(inner));
+}
+
+WorkerSecureStorage::~WorkerSecureStorage() = default;
+
+bool WorkerSecureStorage::waitingForStorage() const { return worker_->unfinished > 0; }
+
+namespace {
+
+// The value when it comes within the bound, else none.
+template <class T>
+std::optional<T> within(std::future<T>& future, std::chrono::milliseconds bound) {
+    if (future.wait_for(bound) != std::future_status::ready) return std::nullopt;
+    return future.get();
+}
+
+}  // namespace
+
+bool WorkerSecureStorage::store(const std::string& username, const std::string& key,
+                                const std::string& secret) {
+    run_.store(username, key, secret);
+    const bool stalled = waitingForStorage();
+    auto stored = worker_->submit<bool>([username, key, secret](SecureStorage& inner) {
+        return inner.store(username, key, secret);
+    });
+    if (stalled) return false;
+    return within(stored, bound_).value_or(false);
+}
+
+std::optional<std::string> WorkerSecureStorage::lookup(const std::string& username,
+                                                       const std::string& key) {
+    if (auto held = run_.lookup(username, key)) return held;
+    if (waitingForStorage()) return std::nullopt;
+    auto found = worker_->submit<std::optional<std::string>>(
+        [username, key](SecureStorage& inner) { return inner.lookup(username, key); });
+    return within(found, bound_).value_or(std::nullopt);
+}
+
+bool WorkerSecureStorage::remove(const std::string& username, const std::string& key) {
+    run_.remove(username, key);
+    const bool stalled = waitingForStorage();
+    auto removed = worker_->submit<bool>(
+        [username, key](SecureStorage& inner) { return inner.remove(username, key); });
+    if (stalled) return false;
+    return within(removed, bound_).value_or(false);
+}
+
+std::unique_ptr<SecureStorage> makeSecureStorage(std::chrono::milliseconds wait,
+                                                 std::chrono::milliseconds callBound) {
     std::string whyNot;
-    if (auto service = SecretServiceStorage::connect(wait, &whyNot)) return service;
+    if (auto service = SecretServiceStorage::connect(wait, &whyNot))
+        return std::make_unique<WorkerSecureStorage>(std::move(service), callBound);
     std::cerr << "secure storage: " << whyNot
               << "; passwords and session tokens are kept in memory for this run only\n";
     return std::make_unique<MemorySecureStorage>();

@@ -120,23 +120,49 @@ TEST_F(LoginOnBackend, BadInputGivesItsAlertAndLeavesTheStoredUserAsItWas) {
     EXPECT_TRUE(tokenWorks(beasToken));
 }
 
+// A login through the dialog of a game whose backend is the given one, and what it shows.
+void expectProblemLoggingIn(const wd::ParseConfig& config) {
+    platform::HttpClient http;
+    wdtest::MatchManagers game{http, config};
+    int updates = 0;
+    game.app->eventBus().addEventListener(wd::LoginManager::loggedInUserWasUpdated,
+                                          [&](const platform::Event&) { ++updates; });
+    game.loginManager.displayLoginDialog();
+    game.modals.entries.back().submittedUsernameAndPassword("ann", "pw");
+    ASSERT_TRUE(wd::testing::pumpUntil(http, [&] { return updates == 1; }));
+    game.wait(Millis{300});
+    ASSERT_EQ(game.modals.alerts.size(), 1u);
+    EXPECT_EQ(game.modals.alerts[0].message, game.text("problemLoggingIn"));
+    EXPECT_FALSE(game.user.loggedInUser.isLoggedIn());
+    EXPECT_FALSE(game.app->databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::loggedInUser));
+}
+
 TEST_F(LoginOnBackend, ABackendThatDoesNotAnswerIsAProblemLoggingIn) {
     wd::testing::LoopbackServer silent([](int fd, const std::string&, const std::atomic<bool>& stopping) {
         wd::testing::LoopbackServer::waitForPeerClose(fd, stopping);
     });
-    platform::HttpClient quietHttp;
-    wdtest::MatchManagers quiet{quietHttp, {silent.url("/parse"), "app", "key", Millis{300}}};
-    int updates = 0;
-    quiet.app->eventBus().addEventListener(wd::LoginManager::loggedInUserWasUpdated,
-                                           [&](const platform::Event&) { ++updates; });
-    quiet.loginManager.displayLoginDialog();
-    quiet.modals.entries.back().submittedUsernameAndPassword("ann", "pw");
-    ASSERT_TRUE(wd::testing::pumpUntil(quietHttp, [&] { return updates == 1; }));
-    quiet.wait(Millis{300});
-    ASSERT_EQ(quiet.modals.alerts.size(), 1u);
-    EXPECT_EQ(quiet.modals.alerts[0].message, quiet.text("problemLoggingIn"));
-    EXPECT_FALSE(quiet.user.loggedInUser.isLoggedIn());
-    EXPECT_FALSE(quiet.app->databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::loggedInUser));
+    expectProblemLoggingIn({silent.url("/parse"), "app", "key", Millis{300}});
+}
+
+TEST_F(LoginOnBackend, AServerInTroubleIsAProblemLoggingInNotAWrongPassword) {
+    struct Case {
+        std::string name;
+        std::string answer;
+    };
+    const std::vector<Case> cases{
+        {"500 from the server", wd::testing::httpAnswer(500, "Internal Server Error",
+                                                        R"({"code":1,"error":"Internal server error."})")},
+        {"503 from a proxy", wd::testing::httpAnswer(503, "Service Unavailable", "<h1>down</h1>", "text/html")},
+        {"an answer past the bound", wd::testing::httpAnswer(200, "OK", "{\"objectId\":\"" +
+                                                                          std::string(80 * 1024, 'u') + "\"}")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wd::testing::LoopbackServer failing([&c](int fd, const std::string&, const std::atomic<bool>&) {
+            wd::testing::LoopbackServer::writeAll(fd, c.answer);
+        });
+        expectProblemLoggingIn({failing.url("/parse"), "app", "key", Millis{2000}, 64 * 1024});
+    }
 }
 
 TEST_F(LoginOnBackend, TheLoginRepairsTotalGamesAndTheHomeMessageFlag) {
@@ -177,6 +203,27 @@ TEST_F(LoginOnBackend, LogoutEndsTheSessionSoTheOldTokenIsRefused) {
     ASSERT_EQ(again.status, 200) << again.text;
     EXPECT_EQ(again.body.value("deviceType", "?"), "");
     EXPECT_EQ(again.body.value("devicePushId", "?"), "");
+}
+
+TEST_F(LoginOnBackend, LogoutEndsTheSessionEvenWhenTheGameClosesAtOnce) {
+    const Account eve = accounts->signUp("eve");
+    ASSERT_TRUE(tokenWorks(eve.token));
+    {
+        platform::HttpClient closingHttp;
+        wdtest::MatchManagers game{closingHttp, accounts->parseConfig()};
+        // As start-up restores a stored user.
+        game.user.loggedInUser.objectId = eve.id;
+        game.user.loggedInUser.username = eve.username;
+        game.parse.setSessionToken(eve.token);
+        game.loginManager.logout();
+        ASSERT_EQ(game.modals.alerts.size(), 1u);
+        game.modals.alerts[0].positiveCallback();
+        // YES, and the window closes before the next frame: nothing has been answered.
+        EXPECT_EQ(game.parse.pendingRequestCount(), 1u);
+    }
+    const auto refused = client->get("users/me", eve.token);
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.body.value("code", 0), 209) << "the session ended as the game closed";
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST_F(LoginTest, TheLoginAnswerTable) {
         int status;
         std::string answer;
         std::optional<std::string> alertMessageKey;  // none: logged in
+        platform::HttpFailure failure = platform::HttpFailure::none;
     };
     const std::vector<Case> cases = {
         {"refused", 404, R"({"code":101,"error":"Invalid username/password."})", "invalidUsernameOrPassword"},
@@ -92,6 +93,13 @@ TEST_F(LoginTest, TheLoginAnswerTable) {
         {"success without objectId", 200, R"({"username":"ann","sessionToken":"r:ann"})", "problemLoggingIn"},
         {"no answer", -1, "", "problemLoggingIn"},
         {"not JSON", 200, "<html>", "problemLoggingIn"},
+        // A server in trouble is not a wrong password.
+        {"server error", 500, R"({"code":1,"error":"Internal server error."})", "problemLoggingIn"},
+        {"server error without a body", 500, "", "problemLoggingIn"},
+        {"service unavailable", 503, "<html>Service Unavailable</html>", "problemLoggingIn"},
+        {"bad gateway", 502, R"({"code":101,"error":"upstream"})", "problemLoggingIn"},
+        {"too many requests", 429, R"({"code":1,"error":"Too many requests."})", "problemLoggingIn"},
+        {"answer cut off at its bound", -1, "", "problemLoggingIn", platform::HttpFailure::tooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +113,12 @@ TEST_F(LoginTest, TheLoginAnswerTable) {
         mm.loginManager.displayLoginDialog();
         mm.modals.entries.back().submittedUsernameAndPassword("ann", "pa ss");
         ASSERT_EQ(mm.modals.busyMessages, std::vector<std::string>{"Authenticating..."});
-        ASSERT_TRUE(t.answerLast(c.status, c.answer));
+        platform::HttpResponse response;
+        response.status = c.status;
+        response.body = c.answer;
+        response.failure = c.status == -1 && c.failure == platform::HttpFailure::none ? platform::HttpFailure::timedOut
+                                                                                      : c.failure;
+        ASSERT_TRUE(t.complete(t.sent.back().id, response));
         EXPECT_FALSE(mm.modals.busyShowing) << "the overlay goes with the answer";
         EXPECT_EQ(updates, 1);
         EXPECT_TRUE(mm.modals.alerts.empty()) << "an error alert waits for the overlay to close";
@@ -352,6 +365,30 @@ TEST_F(LoginTest, LogoutAsksFirstThenEndsTheSessionEverywhere) {
     EXPECT_EQ(ScriptedTransport::header(ends[0].request, "X-Parse-Session-Token"), "r:bea");
 }
 
+TEST(LogoutAtClose, TheSessionEndsEvenWhenTheGameClosesBeforeTheDeviceIdWriteIsAnswered) {
+    ScriptedTransport transport;
+    platform::RequestId write = 0;
+    {
+        wdtest::MatchManagers m{transport};
+        m.user.loggedInUser.objectId = "bea1";
+        m.user.loggedInUser.username = "bea";
+        m.parse.setSessionToken("r:bea");
+        m.loginManager.logout();
+        m.modals.alerts.at(0).positiveCallback();
+        ASSERT_EQ(transport.sent.size(), 1u);
+        write = transport.sent[0].id;
+        EXPECT_EQ(transport.sent[0].request.method, "PUT");
+        // The game closes here, the write still unanswered.
+    }
+    ASSERT_EQ(transport.sent.size(), 2u) << "the session is ended as the game closes";
+    const auto& ending = transport.sent[1];
+    EXPECT_EQ(ending.request.method, "POST");
+    EXPECT_TRUE(ending.request.url.ends_with("/parse/logout"));
+    EXPECT_EQ(ScriptedTransport::header(ending.request, "X-Parse-Session-Token"), "r:bea");
+    EXPECT_TRUE(transport.cancelled.empty()) << "neither the write nor the end of the session is dropped";
+    EXPECT_EQ(transport.detached, (std::vector<platform::RequestId>{write, ending.id}));
+}
+
 TEST_F(LoginTest, LogoutWithoutASessionChangesNothing) {
     m.user.loggedInUser.objectId = "bea1";
     m.user.loggedInUser.username = "bea";
@@ -370,7 +407,7 @@ TEST_F(LoginTest, TheUsersOwnWritesNeedAnObjectId) {
     m.user.updateUsersDeviceId();
     m.user.updateSearchArrays();
     m.user.updateRecentlyPlayed();
-    m.user.recordResignationOnServer();
+    m.user.recordResignationOnServer("g7");
     EXPECT_TRUE(transport.sent.empty());
 
     m.user.loggedInUser.objectId = "u1";
@@ -378,14 +415,16 @@ TEST_F(LoginTest, TheUsersOwnWritesNeedAnObjectId) {
     EXPECT_TRUE(transport.sent.empty()) << "no list, nothing to write";
     m.user.loggedInUser.recentlyPlayed = std::vector<std::string>{"u9", "u8"};
     m.user.updateRecentlyPlayed();
-    m.user.recordResignationOnServer();
+    m.user.recordResignationOnServer("g7");
     ASSERT_EQ(transport.sent.size(), 2u);
     EXPECT_EQ(body(transport.sent[0]), (Json{{"recentlyPlayed", {"u9", "u8"}}}));
     EXPECT_TRUE(transport.sent[1].request.url.ends_with("/functions/incrementStats"));
     EXPECT_EQ(body(transport.sent[1]), (Json{{"objectId", "u1"},
                                              {"propertyToIncrement", "resigns"},
                                              {"incrementTotalGames", true},
-                                             {"incrementBy", 1}}));
+                                             {"incrementBy", 1},
+                                             {"matchObjectId", "g7"}}))
+        << "the server counts a resignation only for the match the user has just left";
 }
 
 TEST(UserRecord, ReadsLenientlyKeepsUnknownFieldsAndNeverWritesTheSecrets) {

@@ -72,9 +72,15 @@ TEST_F(SecretServiceTest, KeepsOddSecretsExactlyAndAcrossConnections) {
 }
 
 TEST_F(SecretServiceTest, TheFactoryChoosesTheSecretService) {
-    auto chosen = platform::makeSecureStorage(wait);
+    auto chosen = platform::makeSecureStorage(wait, wait);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->kind(), "Secret Service");
+    // Its calls run on a worker; what it stores is in the keyring, not only in memory.
+    ASSERT_TRUE(chosen->store(user, "sessionToken", "r:through-the-worker"));
+    EXPECT_EQ(chosen->lookup(user, "sessionToken"), "r:through-the-worker");
+    EXPECT_EQ(storage->lookup(user, "sessionToken"), "r:through-the-worker");
+    EXPECT_TRUE(chosen->remove(user, "sessionToken"));
+    EXPECT_EQ(storage->lookup(user, "sessionToken"), std::nullopt);
 }
 
 TEST_F(SecretServiceTest, TheStoreKeepsCredentialsThereAndNotInItsFile) {

@@ -30,6 +30,10 @@ public:
         std::erase_if(held_, [id](const Held& h) { return h.id == id; });
         if (const auto it = real_.find(id); it != real_.end()) http_.cancel(it->second);
     }
+    void detach(platform::RequestId id) override {
+        std::erase_if(held_, [id](const Held& h) { return h.id == id; });
+        if (const auto it = real_.find(id); it != real_.end()) http_.detach(it->second);
+    }
     void poll() override { http_.poll(); }
     [[nodiscard]] bool busy() const override { return http_.busy() || !held_.empty(); }
 

@@ -29,6 +29,11 @@ public:
         cancelled.push_back(id);
         pending_.erase(id);
     }
+    // A detached request stays pending (a test may still look at it) but never calls back.
+    void detach(platform::RequestId id) override {
+        detached.push_back(id);
+        if (auto it = pending_.find(id); it != pending_.end()) it->second = nullptr;
+    }
     void poll() override {}
     [[nodiscard]] bool busy() const override { return !pending_.empty(); }
 
@@ -64,6 +69,7 @@ public:
 
     std::vector<Sent> sent;
     std::vector<platform::RequestId> cancelled;
+    std::vector<platform::RequestId> detached;
 
 private:
     platform::RequestId nextId_ = 1;

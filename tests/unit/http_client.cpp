@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -226,3 +227,97 @@ TEST(HttpClientTest, ClientDestroyedWithRequestsInFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a chunked answer of `total` bytes (or without end, while the client reads, when
+// total is 0) in pieces of 16 KB.
+void writeChunked(int fd, std::size_t total, const std::atomic<bool>& stopping) {
+    LoopbackServer::writeAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                 "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    const std::string piece(16 * 1024, 'x');
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    for (std::size_t sent = 0; !stopping && (total == 0 || sent < total); sent += piece.size()) {
+        const std::string chunk = size + piece + "\r\n";
+        if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) return;
+    }
+    LoopbackServer::writeAll(fd, "0\r\n\r\n");
+}
+
+}  // namespace
+
+TEST(HttpClientTest, AnAnswerPastItsBoundIsCutOffAndSaysSo) {
+    constexpr std::size_t bound = 64 * 1024;
+    struct Case {
+        std::string name;
+        std::function<void(int, const std::atomic<bool>&)> answer;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {"announced length past the bound",
+         [](int fd, const std::atomic<bool>&) {
+             LoopbackServer::writeAll(fd, httpAnswer(200, "OK", std::string(bound + 1, 'x')));
+         },
+         false},
+        {"chunks past the bound", [](int fd, const std::atomic<bool>& s) { writeChunked(fd, 4 * bound, s); }, false},
+        {"an answer without end", [](int fd, const std::atomic<bool>& s) { writeChunked(fd, 0, s); }, false},
+        {"exactly the bound",
+         [](int fd, const std::atomic<bool>&) {
+             LoopbackServer::writeAll(fd, httpAnswer(200, "OK", std::string(bound, 'x')));
+         },
+         true},
+        {"chunks within the bound", [](int fd, const std::atomic<bool>& s) { writeChunked(fd, bound, s); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server([&c](int fd, const std::string&, const std::atomic<bool>& stopping) {
+            c.answer(fd, stopping);
+        });
+        HttpClient client;
+        auto r = request("GET", server.url("/parse/classes/Games"));
+        r.maxAnswerBytes = bound;
+        std::optional<HttpResponse> got;
+        client.send(r, [&](const HttpResponse& response) { got = response; });
+        ASSERT_TRUE(pumpUntil(client, [&] { return got.has_value(); }));
+        if (c.fits) {
+            EXPECT_EQ(got->status, 200);
+            EXPECT_EQ(got->body.size(), bound);
+            EXPECT_EQ(got->failure, HttpFailure::none);
+        } else {
+            EXPECT_EQ(got->status, -1);
+            EXPECT_EQ(got->failure, HttpFailure::tooLarge) << got->failureText;
+            EXPECT_TRUE(got->body.empty());
+        }
+    }
+}
+
+TEST(HttpClientTest, ADetachedRequestIsFinishedWhenTheClientCloses) {
+    LoopbackServer server([](int fd, const std::string&, const std::atomic<bool>&) {
+        LoopbackServer::writeAll(fd, httpAnswer(200, "OK", "{}"));
+    });
+    bool called = false;
+    {
+        HttpClient client;
+        const RequestId ending = client.send(request("POST", server.url("/parse/logout"), "{}"),
+                                             [&](const HttpResponse&) { called = true; });
+        client.send(request("GET", server.url("/parse/classes/Games")), [&](const HttpResponse&) { called = true; });
+        client.detach(ending);
+        // Closed before any poll: nothing has been sent yet.
+    }
+    const auto sent = server.requests();
+    ASSERT_EQ(sent.size(), 1u) << "only the detached request goes out";
+    EXPECT_EQ(sent[0].rfind("POST /parse/logout ", 0), 0u) << sent[0];
+    EXPECT_FALSE(called) << "a detached request never calls back";
+
+    // A server that never answers holds the close for the client's closing wait only.
+    LoopbackServer silent([](int fd, const std::string&, const std::atomic<bool>& stopping) {
+        LoopbackServer::waitForPeerClose(fd, stopping);
+    });
+    {
+        HttpClient client(Millis{100});
+        client.detach(client.send(request("POST", silent.url("/parse/logout"), "{}"),
+                                  [&](const HttpResponse&) { called = true; }));
+    }
+    EXPECT_FALSE(called);
+}

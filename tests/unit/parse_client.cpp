@@ -421,3 +421,137 @@ TEST(ParseConfigTest, TakesTheNamesThatTheBackendScriptExports) {
 }
 
 }  // namespace
+
+namespace {
+
+// A co-player can add any field to a shared record; a "sessionToken" there is only data.
+TEST_F(ParseClientTest, TheSessionIsTakenOnlyFromLoginSignUpAndTheCurrentUser) {
+    struct Case {
+        std::string name;
+        std::function<void()> send;
+        int status;
+        std::string answer;
+        bool takesTheSession;
+    };
+    const std::string planted = R"("sessionToken":"r:planted")";
+    const std::vector<Case> cases{
+        {"login", [&] { parse.loginUser({{"username", "ann"}, {"password", "pw"}}); }, 200,
+         R"({"objectId":"u1",)" + planted + "}", true},
+        {"sign-up", [&] { parse.createUser({{"username", "ann"}, {"password", "pw"}}); }, 201,
+         R"({"objectId":"u1",)" + planted + "}", true},
+        {"current user", [&] { parse.getMe(); }, 200, R"({"objectId":"u1",)" + planted + "}", true},
+        {"fetched match", [&] { parse.getObject("Games", "g1"); }, 200, R"({"objectId":"g1",)" + planted + "}",
+         false},
+        {"list of matches", [&] { parse.getObjects("Games", {{"limit", 5}}); }, 200,
+         R"({"results":[{"objectId":"g1",)" + planted + R"(}],)" + planted + "}", false},
+        {"saved match", [&] { parse.updateObject("Games", "g1", Json{{"boardSize", 11}}); }, 200,
+         R"({"updatedAt":"2024-01-01T00:00:00.000Z",)" + planted + "}", false},
+        {"chat", [&] { parse.createObject("InGameChat", Json{{"messages", Json::array()}}); }, 201,
+         R"({"objectId":"c1",)" + planted + "}", false},
+        {"another user", [&] { parse.getUser("u2"); }, 200, R"({"objectId":"u2",)" + planted + "}", false},
+        {"users query", [&] { parse.getUsers({{"limit", 4}}); }, 200,
+         R"({"results":[{"objectId":"u2",)" + planted + "}]}", false},
+        {"cloud function", [&] { parse.run("getRandomPlayers"); }, 200,
+         R"({"result":[{"objectId":"u2",)" + planted + "}]," + planted + "}", false},
+        {"installation", [&] { parse.getInstallation("i1"); }, 200, R"({"objectId":"i1",)" + planted + "}",
+         false},
+        {"config", [&] { parse.getConfig(); }, 200, R"({"params":{},)" + planted + "}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parse.setSessionToken("r:mine");
+        c.send();
+        ASSERT_TRUE(transport.answerLast(c.status, c.answer));
+        EXPECT_EQ(parse.getSessionToken(), c.takesTheSession ? "r:planted" : "r:mine");
+    }
+}
+
+TEST_F(ParseClientTest, TheCurrentUserNeedsASession) {
+    parse.getMe(keep());
+    EXPECT_TRUE(transport.sent.empty());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].error, Parse::notLoggedInText);
+
+    parse.setSessionToken("r:t");
+    parse.getMe();
+    EXPECT_EQ(transport.last().method, "GET");
+    EXPECT_EQ(transport.last().url, "http://backend.test/parse/users/me");
+    EXPECT_EQ(header(transport.last(), "X-Parse-Session-Token"), "r:t");
+}
+
+TEST_F(ParseClientTest, TheInstallationIdGoesWithEveryRequestOnceSet) {
+    parse.getObject("Games", "g1");
+    EXPECT_FALSE(header(transport.last(), "X-Parse-Installation-Id")) << "none before the id is known";
+
+    parse.setInstallationId("5f0c6a8e-2b1d-4c6e-9a7f-0d3e8b1c2a4f");
+    EXPECT_EQ(parse.installationId(), "5f0c6a8e-2b1d-4c6e-9a7f-0d3e8b1c2a4f");
+    parse.setSessionToken("r:t");
+    const std::vector<std::function<void()>> every{
+        [&] { parse.loginUser({{"username", "ann"}, {"password", "pw"}}); },
+        [&] { parse.createUser({{"username", "ann"}}); },
+        [&] { parse.getObjects("Games", {{"limit", 1}}); },
+        [&] { parse.updateUser("u1", Json{{"wantsEmails", true}}); },
+        [&] { parse.createInstallation({{"deviceType", "linux"}}); },
+        [&] { parse.run("incrementStats", {{"objectId", "u1"}}); },
+        [&] { parse.sendPush(Json{{"data", {{"alert", "hi"}}}}); },
+        [&] { parse.logOut("r:t"); },
+        [&] { parse.appOpened(); },
+    };
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        SCOPED_TRACE(i);
+        every[i]();
+        EXPECT_EQ(header(transport.last(), "X-Parse-Installation-Id"), "5f0c6a8e-2b1d-4c6e-9a7f-0d3e8b1c2a4f");
+    }
+    parse.setInstallationId("");
+    parse.getObject("Games", "g1");
+    EXPECT_FALSE(header(transport.last(), "X-Parse-Installation-Id"));
+}
+
+TEST_F(ParseClientTest, AnAnswerCutOffAtItsBoundIsAnErrorRecord) {
+    Parse bounded{transport, ParseConfig{"http://backend.test/parse", "app-id", "rest-key", platform::Millis{1500},
+                                         4096}};
+    bounded.setSessionToken("r:t");
+    bounded.getObjects("Games", {{"limit", 1000}}, keep());
+    EXPECT_EQ(transport.last().maxAnswerBytes, 4096u) << "the bound travels with every request";
+    platform::HttpResponse cut;
+    cut.failure = platform::HttpFailure::tooLarge;
+    ASSERT_TRUE(transport.complete(transport.sent.back().id, cut));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].requestType, "ERROR");
+    EXPECT_EQ(records[0].code, Parse::answerTooLargeCode);
+    EXPECT_NE(records[0].error.find("4096"), std::string::npos) << records[0].error;
+    EXPECT_TRUE(records[0].response.is_null());
+    EXPECT_EQ(records[0].status, -1);
+    EXPECT_EQ(bounded.getSessionToken(), "r:t");
+}
+
+TEST(ParseClientLifetime, TheEndOfASessionIsLeftToFinishWhenTheClientGoes) {
+    ScriptedTransport transport;
+    platform::RequestId read = 0;
+    platform::RequestId write = 0;
+    platform::RequestId ending = 0;
+    bool called = false;
+    {
+        Parse parse{transport, ParseConfig{}};
+        parse.setSessionToken("r:t");
+        read = parse.getObject("Games", "g1", [&](const ParseResponse&) { called = true; });
+        write = parse.updateUser("u1", Json{{"devicePushId", ""}}, [&](const ParseResponse&) { called = true; });
+        parse.finishBeforeClosing(write);
+        ending = parse.logOut("r:t", [&](const ParseResponse&) { called = true; });
+    }
+    EXPECT_EQ(transport.cancelled, (std::vector<platform::RequestId>{read}));
+    EXPECT_EQ(transport.detached, (std::vector<platform::RequestId>{write, ending}));
+    EXPECT_TRUE(transport.answer(ending, 200, "{}"));
+    EXPECT_FALSE(called) << "the client that made them is gone";
+}
+
+TEST(ParseConfigTest, TheAnswerBoundIsASetting) {
+    platform::Settings settings;
+    EXPECT_EQ(ParseConfig::fromSettings(settings).maxAnswerBytes, 32u << 20u);
+    settings.set("httpMaxAnswerBytes", "1000000");
+    EXPECT_EQ(ParseConfig::fromSettings(settings).maxAnswerBytes, 1000000u);
+    settings.set("httpMaxAnswerBytes", "0");
+    EXPECT_EQ(ParseConfig::fromSettings(settings).maxAnswerBytes, 1u) << "never unbounded by mistake";
+}
+
+}  // namespace

@@ -36,6 +36,9 @@ TEST(ParseFaults, EachFaultReachesTheCallerAsAnError) {
          false, "ERROR", 1},
         {"stops mid-answer", "HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n{\"objectId\":\"g", false, "classes", -1},
         {"time-out", "", true, "classes", -1},
+        {"an answer past the bound",
+         wd::testing::httpAnswer(200, "OK", "{\"objectId\":\"" + std::string(100 * 1024, 'g') + "\"}"), false,
+         "ERROR", Parse::answerTooLargeCode},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
@@ -46,7 +49,7 @@ TEST(ParseFaults, EachFaultReachesTheCallerAsAnError) {
                 LoopbackServer::writeAll(fd, fault.bytes);
         });
         platform::HttpClient http;
-        Parse parse{http, ParseConfig{server.url("/parse"), "app", "key", platform::Millis{200}}};
+        Parse parse{http, ParseConfig{server.url("/parse"), "app", "key", platform::Millis{200}, 64 * 1024}};
         std::vector<ParseResponse> records;
         nlohmann::json match{{"boardSize", 11}};
         parse.updateObject("Games", "g1", match, [&](const ParseResponse& r) { records.push_back(r); });

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "support/StallingSecureStorage.h"
 
 using platform::MemorySecureStorage;
 
@@ -73,6 +78,85 @@ TEST(SecureStorageFactory, WithoutASessionBusKeepsSecretsInMemory) {
     EXPECT_NE(said.find("in memory for this run only"), std::string::npos) << said;
     EXPECT_TRUE(storage->store("ann", "password", "pw"));
     EXPECT_EQ(storage->lookup("ann", "password"), "pw");
+}
+
+// ---- a storage called on a worker
+
+using namespace std::chrono_literals;
+using platform::WorkerSecureStorage;
+using wd::testing::BorrowedSecureStorage;
+using wd::testing::ReleaseAtEnd;
+using wd::testing::StallingSecureStorage;
+
+// Until the worker has come back from every call (bounded, so a fault fails the test).
+bool workerFree(const WorkerSecureStorage& storage) {
+    for (int i = 0; i < 5000 && storage.waitingForStorage(); ++i) std::this_thread::sleep_for(1ms);
+    return !storage.waitingForStorage();
+}
+
+// The storage behind the worker, holding one secret from an earlier run.
+std::unique_ptr<BorrowedSecureStorage> serviceHolding(StallingSecureStorage& service, const std::string& username,
+                                                      const std::string& secret) {
+    service.store(username, "password", secret);
+    service.calls = 0;
+    return std::make_unique<BorrowedSecureStorage>(service);
+}
+
+TEST(WorkerSecureStorage, AnAnsweringStorageIsReadAndWrittenThroughTheWorker) {
+    StallingSecureStorage service;
+    WorkerSecureStorage storage(serviceHolding(service, "ann", "from an earlier run"), 5s);
+    EXPECT_EQ(storage.kind(), "Secret Service");
+
+    EXPECT_EQ(storage.lookup("ann", "password"), "from an earlier run");
+    EXPECT_TRUE(storage.store("ann", "sessionToken", "r:t"));
+    EXPECT_EQ(storage.lookup("ann", "sessionToken"), "r:t");
+    EXPECT_TRUE(storage.remove("ann", "password"));
+    EXPECT_EQ(storage.lookup("ann", "password"), std::nullopt);
+    EXPECT_EQ(storage.lookup("bob", "password"), std::nullopt);
+    EXPECT_FALSE(storage.waitingForStorage());
+    EXPECT_EQ(service.calls, 5) << "the run's own copy answers the lookup of what it stored";
+}
+
+TEST(WorkerSecureStorage, AStalledStorageNeverHoldsTheCallerAndTheCredentialStaysForTheRun) {
+    StallingSecureStorage service;
+    WorkerSecureStorage storage(serviceHolding(service, "bea", "kept by the service"), 50ms);
+    const ReleaseAtEnd release(service);
+
+    service.stall();
+    EXPECT_FALSE(storage.store("ann", "password", "pw")) << "not confirmed within the bound";
+    EXPECT_TRUE(storage.waitingForStorage());
+    EXPECT_EQ(storage.lookup("ann", "password"), "pw") << "held in memory for the run";
+
+    // Nothing more waits on the stuck service: writes queue, lookups answer at once.
+    EXPECT_FALSE(storage.store("ann", "sessionToken", "r:ann"));
+    EXPECT_EQ(storage.lookup("ann", "sessionToken"), "r:ann");
+    EXPECT_EQ(storage.lookup("bea", "password"), std::nullopt);
+    EXPECT_FALSE(storage.remove("cal", "password"));
+    EXPECT_EQ(service.calls, 1) << "only the first call reached the service";
+
+    // The service comes back: the queued writes land, and it answers again.
+    service.release();
+    ASSERT_TRUE(workerFree(storage));
+    EXPECT_EQ(service.calls, 3) << "the first store, the queued store and the queued remove";
+    EXPECT_EQ(storage.lookup("bea", "password"), "kept by the service");
+    EXPECT_TRUE(storage.store("bea", "sessionToken", "r:bea"));
+}
+
+TEST(WorkerSecureStorage, ClosingWhileTheStorageIsStalledDropsTheQueuedWrites) {
+    StallingSecureStorage service;
+    auto inner = std::make_unique<BorrowedSecureStorage>(service);
+    auto storage = std::make_unique<WorkerSecureStorage>(std::move(inner), 20ms);
+    service.stall();
+    EXPECT_FALSE(storage->store("ann", "password", "pw"));
+    EXPECT_FALSE(storage->store("ann", "sessionToken", "r:t"));
+    // The close waits for the call in progress only; it ends when the service answers.
+    std::thread answer([&service] {
+        std::this_thread::sleep_for(30ms);
+        service.release();
+    });
+    storage.reset();
+    answer.join();
+    EXPECT_EQ(service.calls, 1);
 }
 
 }  // namespace
