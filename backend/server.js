@@ -48,6 +48,9 @@ async function main() {
   const settings = {
     noEmailPlaceholderAddress: setting('WD_NO_EMAIL_PLACEHOLDER_ADDRESS', ''),
     departureGraceSeconds: Number(setting('WD_DEPARTURE_GRACE_SECONDS', '600')),
+    maxMatchBytes: Number(setting('WD_MAX_MATCH_BYTES', '524288')),
+    maxChatBytes: Number(setting('WD_MAX_CHAT_BYTES', '524288')),
+    maxRecordDepth: Number(setting('WD_MAX_RECORD_DEPTH', '12')),
   };
   const pushAdapter = new FilePushAdapter({ pushDir: setting('WD_PUSH_DIR', path.join(dataDir, 'push')), log });
   const mailAdapter = new FileMailAdapter({
@@ -114,7 +117,7 @@ async function main() {
     server.once('listening', resolve);
     server.once('error', reject);
   });
-  await ensureSchema(parse, log);
+  await ensureSchema(parse, api.config.databaseController, log);
   ready = true;
   log(`server: listening on ${serverURL}`);
 

@@ -1,7 +1,7 @@
 'use strict';
 // Who may read and change a match or a chat, and who counts as sharing a match.
 
-const { playerIdFields } = require('../schema');
+const { playerIdFields } = require('../fields');
 
 const master = { useMasterKey: true };
 
@@ -57,6 +57,28 @@ class MatchAccess {
       .greaterThan('leftAt', since)
       .limit(1000);
     return q.find(master);
+  }
+
+  // True when the user left that match within the grace.
+  async leftRecently(userId, matchId) {
+    const since = new Date(Date.now() - this.graceMs);
+    const q = new this.Parse.Query('MatchDeparture')
+      .equalTo('userId', userId)
+      .equalTo('matchId', matchId)
+      .greaterThan('leftAt', since);
+    return Boolean(await q.first(master));
+  }
+
+  // The match with that id as stored, or none.
+  async match(matchId) {
+    if (!isId(matchId)) return undefined;
+    return new this.Parse.Query('Games').equalTo('objectId', matchId).first(master);
+  }
+
+  // True when the user sits in the match now or left it within the grace.
+  async seatedOrJustLeft(userId, matchId, match) {
+    if (match && seatedIds(match).includes(userId)) return true;
+    return this.leftRecently(userId, matchId);
   }
 
   // True when a and b sit in one match now, or one of them left a match of the other's moments ago.

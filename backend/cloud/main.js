@@ -2,10 +2,11 @@
 // Cloud code: access rules of the game's classes and the functions incrementStats,
 // getRandomPlayers and sendPush.
 
-const { MatchAccess, seatedIds, aclFor, forbidden, requireUser, isId, master } = require('./access');
+const { MatchAccess, aclFor, forbidden, requireUser, isId, master } = require('./access');
 const { installUserSearch, publicUserFields } = require('./userSearch');
+const { installGameRules } = require('./games');
+const { installIncrementStats, statsCounters } = require('./stats');
 
-const statsCounters = ['wins', 'losses', 'draws', 'resigns', 'autoResigns'];
 // Kept by the server: only incrementStats and the master key change them.
 const serverKeptUserFields = [...statsCounters, 'isKickstarter'];
 const randomPlayerPool = 100;
@@ -17,24 +18,8 @@ function invalid(Parse, message) {
   return new Parse.Error(Parse.Error.VALIDATION_ERROR, message);
 }
 
-function installGameAccess(Parse, access) {
-  // A match is open only to the users seated in it.
-  Parse.Cloud.beforeSave('Games', request => {
-    request.object.setACL(aclFor(Parse, seatedIds(request.object)));
-  });
-
-  Parse.Cloud.afterSave('Games', async request => {
-    if (!request.original) return;
-    const now = new Set(seatedIds(request.object));
-    const left = seatedIds(request.original).filter(id => !now.has(id));
-    await access.recordDepartures(request.object.id, left);
-  });
-
-  Parse.Cloud.afterDelete('Games', async request => {
-    await access.recordDepartures(request.object.id, seatedIds(request.object));
-  });
-
-  // A chat is open to the players it lists; a chat that lists nobody keeps the readers it had.
+// A chat is open to the players it lists; a chat that lists nobody keeps the readers it had.
+function installChatAccess(Parse) {
   Parse.Cloud.beforeSave('InGameChat', request => {
     const players = request.object.get('players');
     const ids = Array.isArray(players) ? [...new Set(players.filter(isId))] : [];
@@ -69,29 +54,6 @@ function installUserRules(Parse, settings) {
     if (placeholder && typeof email === 'string' && email.trim().toLowerCase() === placeholder.toLowerCase()) {
       user.unset('email');
     }
-  });
-}
-
-function installIncrementStats(Parse, access) {
-  Parse.Cloud.define('incrementStats', async request => {
-    const caller = requireUser(Parse, request);
-    const { objectId, propertyToIncrement, incrementTotalGames, incrementBy } = request.params;
-    if (!isId(objectId)) throw invalid(Parse, 'objectId must name a user.');
-    if (!statsCounters.includes(propertyToIncrement)) {
-      throw invalid(Parse, `propertyToIncrement must be one of ${statsCounters.join(', ')}.`);
-    }
-    if (incrementBy !== 1) throw invalid(Parse, 'incrementBy must be 1.');
-    if (incrementTotalGames !== undefined && typeof incrementTotalGames !== 'boolean') {
-      throw invalid(Parse, 'incrementTotalGames must be true or false.');
-    }
-    if (!(await access.sharesMatch(caller, objectId))) {
-      throw forbidden(Parse, 'You can only count the statistics of players who share a match with you.');
-    }
-    const user = await new Parse.Query(Parse.User).get(objectId, master);
-    user.increment(propertyToIncrement, 1);
-    if (incrementTotalGames) user.increment('totalGames', 1);
-    await user.save(null, master);
-    return { objectId, [propertyToIncrement]: user.get(propertyToIncrement), totalGames: user.get('totalGames') };
   });
 }
 
@@ -177,10 +139,11 @@ function installSendPush(Parse, access, pushAdapter) {
 // Installs every trigger and function; called once by the server at start.
 module.exports = function installCloud(Parse, { settings, pushAdapter }) {
   const access = new MatchAccess(Parse, settings);
-  installGameAccess(Parse, access);
+  const ledger = installGameRules(Parse, { access, settings });
+  installChatAccess(Parse);
   installUserRules(Parse, settings);
   installUserSearch(Parse);
-  installIncrementStats(Parse, access);
+  installIncrementStats(Parse, { access, ledger });
   installGetRandomPlayers(Parse);
   installSendPush(Parse, access, pushAdapter);
 };

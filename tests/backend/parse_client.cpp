@@ -311,11 +311,20 @@ TEST_F(ParseBackend, CloudFunctionsThroughTheClient) {
     const Account eve = signUp("eve");
     const Account stranger = signUp("zed");
     actAs(eve);
-    ASSERT_FALSE(createMatch({eve.id, dan.id}).empty());
+    const std::string matchId = createMatch({eve.id, dan.id});
+    ASSERT_FALSE(matchId.empty());
+    // Dan's last move ends the match with Dan its winner.
+    actAs(dan);
+    const ParseResponse finished = call([&](ParseCallback cb) {
+        parse().updateObject("Games", matchId, Json{{"revision", 0}, {"matchOver", true}, {"winners", {dan.username}}},
+                             std::move(cb));
+    });
+    ASSERT_TRUE(finished.succeeded()) << finished.error;
+    actAs(eve);
 
-    // incrementStats for a player who shares a match; a stranger is refused.
+    // incrementStats for a player of the finished match; a stranger is refused.
     const Json stats{{"objectId", dan.id}, {"propertyToIncrement", "wins"}, {"incrementTotalGames", true},
-                     {"incrementBy", 1}};
+                     {"incrementBy", 1}, {"matchObjectId", matchId}};
     const ParseResponse counted = call([&](ParseCallback cb) { parse().run("incrementStats", stats, std::move(cb)); });
     EXPECT_TRUE(counted.succeeded()) << counted.error;
     EXPECT_EQ(counted.requestType, "functions");

@@ -204,12 +204,13 @@ protected:
     }
 
     BackendReply incrementStats(const TestUser& caller, const std::string& userId, const json& property,
-                                const json& incrementBy = 1) {
+                                const std::string& matchId, const json& incrementBy = 1) {
         return client->post("functions/incrementStats",
                             {{"objectId", userId},
                              {"propertyToIncrement", property},
                              {"incrementTotalGames", true},
-                             {"incrementBy", incrementBy}},
+                             {"incrementBy", incrementBy},
+                             {"matchObjectId", matchId}},
                             caller.token);
     }
 
@@ -282,10 +283,17 @@ TEST_F(ServerContract, MatchIsCreatedFetchedQueriedSavedWholeAndDeleted) {
     ASSERT_EQ(again.status, 200);
     json expected = record;
     json got = withoutTimestamps(again.body);
-    expected.erase("ACL");
-    got.erase("ACL");
+    EXPECT_EQ(got.value("revision", -1), 1) << "the save moved the revision on";
+    EXPECT_TRUE(got.contains("turnStartedAt"));
+    for (const char* kept : {"ACL", "revision", "turnStartedAt"}) {
+        expected.erase(kept);
+        got.erase(kept);
+    }
     EXPECT_EQ(got, expected);
 
+    // The last player to leave deletes it.
+    EXPECT_EQ(client->remove("classes/Games/" + matchId, blue.token).status, 400) << "red still holds it";
+    ASSERT_EQ(client->put("classes/Games/" + matchId, {{"revision", 1}, {"redPlayerObjectId", ""}}, red.token).status, 200);
     const BackendReply deleted = client->remove("classes/Games/" + matchId, blue.token);
     EXPECT_EQ(deleted.status, 200) << deleted.text;
     EXPECT_EQ(client->get("classes/Games/" + matchId, blue.token).status, 404);
@@ -306,7 +314,8 @@ TEST_F(ServerContract, StrangerCanNeitherReadNorChangeAMatch) {
     EXPECT_EQ(client->remove("classes/Games/" + matchId, stranger.token).status, 404);
 
     // Access follows the seats, whatever access rights a player sends along.
-    const BackendReply opened = client->put("classes/Games/" + matchId, {{"ACL", {{"*", {{"read", true}, {"write", true}}}}}}, red.token);
+    const BackendReply opened = client->put("classes/Games/" + matchId,
+                                            {{"revision", 0}, {"ACL", {{"*", {{"read", true}, {"write", true}}}}}}, red.token);
     EXPECT_EQ(opened.status, 200) << opened.text;
     EXPECT_EQ(client->get("classes/Games/" + matchId, stranger.token).status, 404);
     EXPECT_EQ(client->get("classes/Games/" + matchId, blue.token).body.value("pushMessage", ""), "");
@@ -418,9 +427,12 @@ TEST_F(ServerContract, StatsGrowByOneForPlayersWhoShareAMatch) {
     const TestUser blue = signUp("blue");
     const TestUser red = signUp("red");
     const TestUser stranger = signUp("stranger");
-    createMatch(blue, red);
+    const std::string matchId = createMatch(blue, red);
+    // Red's last move ends the match with Red its winner.
+    ASSERT_EQ(client->put("classes/Games/" + matchId, {{"revision", 0}, {"matchOver", true}, {"winners", {red.name}}},
+                          red.token).status, 200);
 
-    const BackendReply counted = incrementStats(blue, red.id, "wins");
+    const BackendReply counted = incrementStats(blue, red.id, "wins", matchId);
     ASSERT_EQ(counted.status, 200) << counted.text;
     const BackendReply record = client->get("users/" + red.id, stranger.token);
     EXPECT_EQ(record.body.value("wins", 0), 1);
@@ -437,15 +449,16 @@ TEST_F(ServerContract, StatsGrowByOneForPlayersWhoShareAMatch) {
                                                  {"a text step", "wins", "1", 142},
                                                  {"another counter", "totalGames", 1, 142},
                                                  {"any field", "isKickstarter", 1, 142}}) {
-        const BackendReply reply = incrementStats(blue, red.id, r.property, r.incrementBy);
+        const BackendReply reply = incrementStats(blue, red.id, r.property, matchId, r.incrementBy);
         EXPECT_EQ(reply.status, 400) << r.what;
         EXPECT_EQ(reply.body.value("code", 0), r.code) << r.what << ": " << reply.text;
     }
-    const BackendReply strangers = incrementStats(stranger, red.id, "losses");
+    const BackendReply strangers = incrementStats(stranger, red.id, "losses", matchId);
     EXPECT_EQ(strangers.status, 400);
     EXPECT_EQ(strangers.body.value("code", 0), 119);
     EXPECT_EQ(client->post("functions/incrementStats", {{"objectId", red.id}, {"propertyToIncrement", "wins"},
-                                                        {"incrementTotalGames", true}, {"incrementBy", 1}}).status, 400)
+                                                        {"incrementTotalGames", true}, {"incrementBy", 1},
+                                                        {"matchObjectId", matchId}}).status, 400)
         << "logged out";
     EXPECT_EQ(client->get("users/" + red.id, red.token).body.value("wins", 0), 1);
 
@@ -461,12 +474,14 @@ TEST_F(ServerContract, PlayerWhoJustLeftStillReachesTheOthers) {
     const std::string token = uniqueName("device");
     const std::string installation = registerDevice(blue, token);
 
-    // Red resigns: the seat's id is cleared and the record saved.
-    ASSERT_EQ(client->put("classes/Games/" + matchId, {{"redPlayerObjectId", ""}}, red.token).status, 200);
+    // Red resigns: the seat's id is cleared, Blue is left as the winner and the record saved.
+    ASSERT_EQ(client->put("classes/Games/" + matchId,
+                          {{"revision", 0}, {"redPlayerObjectId", ""}, {"matchOver", true}, {"winners", {blue.name}}},
+                          red.token).status, 200);
     EXPECT_EQ(client->get("classes/Games/" + matchId, red.token).status, 404);
 
-    EXPECT_EQ(incrementStats(red, blue.id, "wins").status, 200);
-    EXPECT_EQ(incrementStats(red, red.id, "resigns").status, 200);
+    EXPECT_EQ(incrementStats(red, blue.id, "wins", matchId).status, 200);
+    EXPECT_EQ(incrementStats(red, red.id, "resigns", matchId).status, 200);
     const BackendReply pushed = sendPush(red, installation, payload(red.name + " has sadly resigned from the match", matchId));
     EXPECT_EQ(pushed.status, 200) << pushed.text;
     EXPECT_EQ(inboxFiles(pushDir() / token).size(), 1u);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -135,6 +137,41 @@ public:
         m.id = created.body.value("objectId", "");
         m.record = client_.get("classes/Games/" + m.id, creator.token).body;
         return m;
+    }
+
+    // An update of the match made from the copy in m.record (its revision); on success the
+    // copy is fetched again, as the game's copy moves on.
+    BackendReply save(const Account& a, BackendMatch& m, const Json& changes) {
+        Json body = changes;
+        if (!body.contains("revision")) body["revision"] = m.record.value("revision", 0);
+        BackendReply reply = client_.put("classes/Games/" + m.id, body, a.token);
+        if (reply.status == 200) m.record = client_.get("classes/Games/" + m.id, a.token).body;
+        return reply;
+    }
+
+    // Moves the match's turn start back by that many seconds, through the master key of the
+    // test's own server; false when the key is not at hand.
+    bool ageTurn(const std::string& matchId, long long seconds) {
+        const auto now = std::chrono::system_clock::now() - std::chrono::seconds(seconds);
+        const std::time_t t = std::chrono::system_clock::to_time_t(now);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char iso[32];
+        std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+        const BackendReply reply =
+            client_.asMaster("PUT", "classes/Games/" + matchId, {{"turnStartedAt", {{"__type", "Date"}, {"iso", iso}}}});
+        return reply.status == 200;
+    }
+
+    BackendReply incrementStats(const Account& caller, const std::string& userId, const std::string& counter,
+                                const std::string& matchId, bool totalGames = true) {
+        return client_.post("functions/incrementStats",
+                            {{"objectId", userId},
+                             {"propertyToIncrement", counter},
+                             {"incrementTotalGames", totalGames},
+                             {"incrementBy", 1},
+                             {"matchObjectId", matchId}},
+                            caller.token);
     }
 
     // The pushes an inbox holds, oldest first.
