@@ -1,5 +1,5 @@
 'use strict';
-// Who may read and change a match or a chat, and who counts as sharing a match.
+// Who sits in a match, and who has just left one.
 
 const { playerIdFields } = require('../fields');
 
@@ -29,10 +29,6 @@ function requireUser(Parse, request) {
   return request.user.id;
 }
 
-function seatedQuery(Parse, userId) {
-  return Parse.Query.or(...playerIdFields.map(f => new Parse.Query('Games').equalTo(f, userId)));
-}
-
 class MatchAccess {
   constructor(Parse, { departureGraceSeconds }) {
     this.Parse = Parse;
@@ -48,15 +44,6 @@ class MatchAccess {
       userIds.map(userId => new Departure({ matchId, userId, leftAt: now })),
       master
     );
-  }
-
-  async recentDepartures(userId) {
-    const since = new Date(Date.now() - this.graceMs);
-    const q = new this.Parse.Query('MatchDeparture')
-      .equalTo('userId', userId)
-      .greaterThan('leftAt', since)
-      .limit(1000);
-    return q.find(master);
   }
 
   // True when the user left that match within the grace.
@@ -79,28 +66,6 @@ class MatchAccess {
   async seatedOrJustLeft(userId, matchId, match) {
     if (match && seatedIds(match).includes(userId)) return true;
     return this.leftRecently(userId, matchId);
-  }
-
-  // True when a and b sit in one match now, or one of them left a match of the other's moments ago.
-  async sharesMatch(a, b) {
-    const { Parse } = this;
-    if (!isId(a) || !isId(b)) return false;
-    const together = a === b ? seatedQuery(Parse, a) : Parse.Query.and(seatedQuery(Parse, a), seatedQuery(Parse, b));
-    if (await together.first(master)) return true;
-
-    const pairs = a === b ? [[a, a]] : [[a, b], [b, a]];
-    for (const [leaver, stayer] of pairs) {
-      const departures = await this.recentDepartures(leaver);
-      if (!departures.length) continue;
-      if (leaver === stayer) return true;
-      const matchIds = [...new Set(departures.map(d => d.get('matchId')))];
-      const stillSeated = await Parse.Query.and(
-        new Parse.Query('Games').containedIn('objectId', matchIds),
-        seatedQuery(Parse, stayer)
-      ).first(master);
-      if (stillSeated) return true;
-    }
-    return false;
   }
 }
 

@@ -2,7 +2,10 @@
 // Cloud code: access rules of the game's classes and the functions incrementStats,
 // getRandomPlayers and sendPush.
 
-const { MatchAccess, aclFor, forbidden, requireUser, isId, master } = require('./access');
+const { MatchAccess, seatedIds, forbidden, requireUser, isId, master } = require('./access');
+const { installChatRules } = require('./chat');
+const { InstallationOwners } = require('./installations');
+const { checkedUsername } = require('./usernames');
 const { installUserSearch, publicUserFields } = require('./userSearch');
 const { installGameRules } = require('./games');
 const { installIncrementStats, statsCounters } = require('./stats');
@@ -18,21 +21,6 @@ function invalid(Parse, message) {
   return new Parse.Error(Parse.Error.VALIDATION_ERROR, message);
 }
 
-// A chat is open to the players it lists; a chat that lists nobody keeps the readers it had.
-function installChatAccess(Parse) {
-  Parse.Cloud.beforeSave('InGameChat', request => {
-    const players = request.object.get('players');
-    const ids = Array.isArray(players) ? [...new Set(players.filter(isId))] : [];
-    if (ids.length) {
-      request.object.setACL(aclFor(Parse, ids));
-    } else if (request.original) {
-      request.object.setACL(request.original.getACL() || aclFor(Parse, []));
-    } else {
-      request.object.setACL(aclFor(Parse, request.user ? [request.user.id] : []));
-    }
-  });
-}
-
 function installUserRules(Parse, settings) {
   Parse.Cloud.beforeSave(Parse.User, request => {
     const user = request.object;
@@ -43,6 +31,7 @@ function installUserRules(Parse, settings) {
         if (user.get(field) !== before) throw forbidden(Parse, `${field} is kept by the server.`);
       }
     }
+    if (user.dirty('username')) user.set('username', checkedUsername(Parse, user.get('username')));
     // The form's repeat fields never reach the database: one of them is a password.
     for (const field of ['repeatPassword', 'repeatEmail']) {
       if (user.has(field)) user.unset(field);
@@ -54,6 +43,19 @@ function installUserRules(Parse, settings) {
     if (placeholder && typeof email === 'string' && email.trim().toLowerCase() === placeholder.toLowerCase()) {
       user.unset('email');
     }
+  });
+
+  // At most resetMailsPerAddress reset mails to one address per resetMailWindow.
+  const sentAt = new Map();
+  Parse.Cloud.beforePasswordResetRequest(request => {
+    const address = String(request.object.get('email') || '').toLowerCase();
+    const now = Date.now();
+    const recent = (sentAt.get(address) || []).filter(t => now - t < settings.resetMailWindowMs);
+    if (recent.length >= settings.resetMailsPerAddress) {
+      throw new Parse.Error(Parse.Error.CONNECTION_FAILED, 'Too many password reset mails to this address; try again later.');
+    }
+    recent.push(now);
+    sentAt.set(address, recent);
   });
 }
 
@@ -100,12 +102,14 @@ function installationQuery(Parse, where) {
   return q;
 }
 
-async function installationOwners(Parse, installationId) {
-  const owners = await new Parse.Query(Parse.User).equalTo('devicePushId', installationId).select('objectId').limit(100).find(master);
-  return owners.map(u => u.id);
+// The match a push names: its custom.matchObjectId.
+function pushedMatchId(data) {
+  const custom = data && data.custom;
+  return custom && typeof custom === 'object' && isId(custom.matchObjectId) ? custom.matchObjectId : undefined;
 }
 
 function installSendPush(Parse, access, pushAdapter) {
+  const owners = new InstallationOwners(Parse);
   Parse.Cloud.define('sendPush', async request => {
     const caller = requireUser(Parse, request);
     const { where, data } = request.params;
@@ -114,20 +118,24 @@ function installSendPush(Parse, access, pushAdapter) {
     if (Buffer.byteLength(JSON.stringify(data)) > maxPushPayloadBytes) {
       throw invalid(Parse, `A push payload may hold at most ${maxPushPayloadBytes} bytes.`);
     }
+    const matchId = pushedMatchId(data);
+    if (!matchId) throw invalid(Parse, 'A push names its match in custom.matchObjectId.');
 
-    let allowed = false;
-    for (const owner of await installationOwners(Parse, where.objectId)) {
-      if (owner === caller || (await access.sharesMatch(caller, owner))) {
-        allowed = true;
-        break;
-      }
-    }
-    if (!allowed) throw forbidden(Parse, 'You can only send pushes to players who share a match with you.');
+    // The recipient is the user the installation belongs to, by the sessions it was used in;
+    // both the recipient and the caller sit in the match (the caller may have just left it).
+    const refusal = 'You can only send pushes to the players of a match you play in.';
+    const target = await owners.byId(where.objectId);
+    const owner = target ? await owners.ownerOf(target.get('installationId')) : undefined;
+    if (!owner) throw forbidden(Parse, refusal);
+    const match = await access.match(matchId);
+    if (!match || !seatedIds(match).includes(owner)) throw forbidden(Parse, refusal);
+    if (!(await access.seatedOrJustLeft(caller, matchId, match))) throw forbidden(Parse, refusal);
 
     const installation = await query.first(master);
     if (!installation) return { delivered: 0 };
+    // The badge is the server's count: whatever the caller sent is replaced.
     const stored = Number.isInteger(installation.get('badge')) ? installation.get('badge') : 0;
-    const badge = Number.isInteger(data.badge) && data.badge > 0 ? data.badge : stored + 1;
+    const badge = stored + 1;
     installation.set('badge', badge);
     await installation.save(null, master);
 
@@ -140,7 +148,7 @@ function installSendPush(Parse, access, pushAdapter) {
 module.exports = function installCloud(Parse, { settings, pushAdapter }) {
   const access = new MatchAccess(Parse, settings);
   const ledger = installGameRules(Parse, { access, settings });
-  installChatAccess(Parse);
+  installChatRules(Parse, { settings });
   installUserRules(Parse, settings);
   installUserSearch(Parse);
   installIncrementStats(Parse, { access, ledger });

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DeviceTransport.h"
 #include "support/HttpPump.h"
 
 using wd::Parse;
@@ -143,7 +144,8 @@ protected:
         return r.response.value("objectId", "");
     }
 
-    platform::HttpClient http_;
+    // The device's installation-id header, which ties an installation to its user at login.
+    wd::testing::DeviceTransport http_;
     ParseConfig config_;
     std::optional<Parse> parse_;
 };
@@ -274,8 +276,11 @@ TEST_F(ParseBackend, InGameChatRecord) {
 
 TEST_F(ParseBackend, InstallationCreatedReadAndWritten) {
     const std::string token = "tok" + uniqueSuffix();
+    http_.installationId = "0dev-" + uniqueSuffix();
     const ParseResponse created = call([&](ParseCallback cb) {
-        parse().createInstallation({{"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}}, std::move(cb));
+        parse().createInstallation({{"installationId", http_.installationId}, {"deviceType", "ios"},
+                                    {"deviceToken", token}, {"channels", {""}}},
+                                   std::move(cb));
     });
     ASSERT_TRUE(created.succeeded()) << created.error;
     EXPECT_EQ(created.requestType, "installations");
@@ -299,15 +304,19 @@ TEST_F(ParseBackend, AppOpenedIsAnswered) {
 }
 
 TEST_F(ParseBackend, CloudFunctionsThroughTheClient) {
+    // Dan's device registers and Dan signs up on it: the installation is his.
     const std::string deviceToken = "dev" + uniqueSuffix();
+    http_.installationId = "0dev-" + uniqueSuffix();
     const ParseResponse installation = call([&](ParseCallback cb) {
-        parse().createInstallation({{"deviceType", "ios"}, {"deviceToken", deviceToken}, {"channels", {""}}},
+        parse().createInstallation({{"installationId", http_.installationId}, {"deviceType", "ios"},
+                                    {"deviceToken", deviceToken}, {"channels", {""}}},
                                    std::move(cb));
     });
     ASSERT_TRUE(installation.succeeded()) << installation.error;
     const std::string installationId = installation.response.value("objectId", "");
 
     const Account dan = signUp("dan", {{"devicePushId", installationId}});
+    http_.installationId.clear();
     const Account eve = signUp("eve");
     const Account stranger = signUp("zed");
     actAs(eve);
@@ -352,7 +361,7 @@ TEST_F(ParseBackend, CloudFunctionsThroughTheClient) {
                {{"alert", alert},
                 {"badge", 1},
                 {"sound", "magic.wav"},
-                {"custom", {{"matchObjectId", "m1"}, {"alertTitle", ""}, {"numberOfWordsOnBoard", "1"}}}}}};
+                {"custom", {{"matchObjectId", matchId}, {"alertTitle", ""}, {"numberOfWordsOnBoard", "1"}}}}}};
     const ParseResponse pushed = call([&](ParseCallback cb) { parse().sendPush(push, std::move(cb)); });
     EXPECT_TRUE(pushed.succeeded()) << pushed.error;
     EXPECT_EQ(pushed.requestType, "push");

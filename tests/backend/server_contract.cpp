@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -178,16 +179,29 @@ protected:
         return reply.body.value("objectId", "");
     }
 
-    // An installation as the game registers it, made the user's push address.
+    // An installation as the game registers it on a device where the user then logs in, made
+    // the user's push address.
     std::string registerDevice(const TestUser& user, const std::string& token, const json& extra = json::object()) {
-        json body = {{"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}};
+        const std::string installationId = "0dev-" + uniqueName("i");
+        json body = {{"installationId", installationId}, {"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}};
         body.update(extra);
-        const BackendReply created = client->post("installations", body);
+        const BackendReply created = client->post("installations", body, {}, installationId);
         EXPECT_EQ(created.status, 201) << created.text;
         const std::string id = created.body.value("objectId", "");
+        const BackendReply login =
+            client->post("login", {{"username", user.name}, {"password", "secret-" + user.name}}, {}, installationId);
+        EXPECT_EQ(login.status, 200) << login.text;
+        devices[id] = {installationId, login.body.value("sessionToken", "")};
         const BackendReply linked = client->put("users/" + user.id, {{"deviceType", "ios"}, {"devicePushId", id}}, user.token);
         EXPECT_EQ(linked.status, 200) << linked.text;
         return id;
+    }
+
+    // Reads or changes an installation as its own device does.
+    BackendReply onDevice(const char* method, const std::string& id, const json& body = nullptr) {
+        const auto& [installationId, token] = devices[id];
+        if (std::string(method) == "GET") return client->get("installations/" + id, token, installationId);
+        return client->put("installations/" + id, body, token, installationId);
     }
 
     BackendReply sendPush(const TestUser& sender, const std::string& installationId, const json& data) {
@@ -217,6 +231,7 @@ protected:
     fs::path pushDir() const { return client->config().pushDir; }
 
     std::unique_ptr<BackendClient> client;
+    std::map<std::string, std::pair<std::string, std::string>> devices;  // id -> installation id, session
 };
 
 void expectNoPrivateFields(const json& user) {
@@ -350,12 +365,16 @@ TEST_F(ServerContract, ChatTakesMessagesAtomicallyAndOnlyFromItsPlayers) {
 
 TEST_F(ServerContract, InstallationIsCreatedReadAndUpdatedById) {
     const std::string token = uniqueName("device");
-    const BackendReply created = client->post("installations", {{"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}});
+    // Made on a device before anybody logs in there: only that device reads and changes it.
+    const std::string device = "0dev-" + uniqueName("i");
+    const BackendReply created = client->post(
+        "installations", {{"installationId", device}, {"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}},
+        {}, device);
     ASSERT_EQ(created.status, 201) << created.text;
     const std::string id = created.body.value("objectId", "");
 
-    EXPECT_EQ(client->put("installations/" + id, {{"badge", 2}}).status, 200);
-    const BackendReply fetched = client->get("installations/" + id);
+    EXPECT_EQ(client->put("installations/" + id, {{"badge", 2}}, {}, device).status, 200);
+    const BackendReply fetched = client->get("installations/" + id, {}, device);
     ASSERT_EQ(fetched.status, 200) << fetched.text;
     EXPECT_EQ(fetched.body.value("deviceToken", ""), token);
     EXPECT_EQ(fetched.body["channels"], json::array({""}));
@@ -381,7 +400,7 @@ TEST_F(ServerContract, PushReachesTheRecipientsInboxAndRaisesTheBadge) {
     const auto files = inboxFiles(inbox);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(readJson(files[0]), sent);
-    EXPECT_EQ(client->get("installations/" + installation).body.value("badge", 0), 5);
+    EXPECT_EQ(onDevice("GET", installation).body.value("badge", 0), 5);
 
     bool logged = false;
     std::ifstream log(pushDir() / "push.log");
@@ -395,7 +414,7 @@ TEST_F(ServerContract, PushReachesTheRecipientsInboxAndRaisesTheBadge) {
     // Without a badge of its own the push raises the stored one.
     EXPECT_EQ(sendPush(blue, installation, payload(blue.name + " says: hi", matchId)).status, 200);
     EXPECT_EQ(inboxFiles(inbox).size(), 2u);
-    EXPECT_EQ(client->get("installations/" + installation).body.value("badge", 0), 6);
+    EXPECT_EQ(onDevice("GET", installation).body.value("badge", 0), 6);
 }
 
 TEST_F(ServerContract, StrangerCannotPushAndLeftDevicesGetNothing) {
@@ -416,7 +435,7 @@ TEST_F(ServerContract, StrangerCannotPushAndLeftDevicesGetNothing) {
     EXPECT_TRUE(inboxFiles(pushDir() / token).empty());
 
     // The account was deleted on that device: its installation left the empty channel.
-    ASSERT_EQ(client->put("installations/" + installation, {{"channels", {"Account_Deleted"}}}).status, 200);
+    ASSERT_EQ(onDevice("PUT", installation, {{"channels", {"Account_Deleted"}}}).status, 200);
     const BackendReply none = sendPush(blue, installation, payload("are you there?", matchId));
     EXPECT_EQ(none.status, 200) << none.text;
     EXPECT_EQ(none.body["result"]["delivered"], 0);
