@@ -106,9 +106,9 @@ async function main() {
     errorResponseMessage: 'Too many requests; try again later.', ...value,
   });
   const rateLimit = [
-    limit('/login', ['GET', 'POST'], 'ip', rate('WD_RATE_LOGIN', '120/60')),
-    limit('/users', ['POST'], 'ip', rate('WD_RATE_SIGNUP', '300/600')),
-    limit('/requestPasswordReset', ['POST'], 'ip', rate('WD_RATE_PASSWORD_RESET', '30/600')),
+    limit('/login', ['GET', 'POST'], 'ip', rate('WD_RATE_LOGIN', '600/60')),
+    limit('/users', ['POST'], 'ip', rate('WD_RATE_SIGNUP', '2000/600')),
+    limit('/requestPasswordReset', ['POST'], 'ip', rate('WD_RATE_PASSWORD_RESET', '100/600')),
     limit('/functions/sendPush', ['POST'], 'user', rate('WD_RATE_PUSH', '60/60')),
     limit('/functions/:name', ['POST'], 'user', rate('WD_RATE_FUNCTIONS', '120/60')),
     limit('/classes/Games', ['POST'], 'user', rate('WD_RATE_MATCH_CREATION', '20/600')),
