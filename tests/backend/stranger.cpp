@@ -326,6 +326,7 @@ TEST_F(Stranger, EveryWayInIsRefused) {
     }
     EXPECT_EQ(client->get("users/" + a.ann.id, a.bob.token).status, 200) << "the server is still up";
     const std::string log = serverLog();
+    EXPECT_EQ(log.find("\"password\""), std::string::npos) << "a request's password in the server log";
     for (const Account* u : {&a.ann, &a.bob, &a.eve, &a.zed}) {
         EXPECT_EQ(log.find(u->password), std::string::npos) << "a password in the server log";
         EXPECT_EQ(log.find(u->token), std::string::npos) << "a session token in the server log";
