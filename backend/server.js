@@ -192,6 +192,15 @@ async function main() {
   app.post(`${mountPath}/push`, express.json({ type: '*/*', limit: '1mb' }), addressChannelsByContains);
   app.use(mountPath, api.app);
   const server = app.listen(port, host);
+  // A request whose address or headers are too long (a query listing thousands of names) is
+  // answered like any other bad input, with a message.
+  server.on('clientError', (error, socket) => {
+    if (!socket.writable) return socket.destroy();
+    const tooLong = error && error.code === 'HPE_HEADER_OVERFLOW';
+    const status = tooLong ? '431 Request Header Fields Too Large' : '400 Bad Request';
+    const body = JSON.stringify({ code: 107, error: tooLong ? 'The request\'s address or headers are too long.' : 'The request is malformed.' });
+    socket.end(`HTTP/1.1 ${status}\r\nContent-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`);
+  });
   await new Promise((resolve, reject) => {
     server.once('listening', resolve);
     server.once('error', reject);

@@ -305,6 +305,14 @@ TEST_F(Stranger, EveryWayInIsRefused) {
              for (int i = 0; i < 5000; ++i) ors.push_back({{"username", "u" + std::to_string(i)}});
              return client->post("users", {{"_method", "GET"}, {"where", {{"$or", ors}}}}, a.eve.token);
          }},
+        {8, Caller::stranger, "an $or of 5000 names in the address",
+         [&] {
+             Json ors = Json::array();
+             for (int i = 0; i < 5000; ++i) ors.push_back({{"username", "u" + std::to_string(i)}});
+             const BackendReply r = client->query("users", {{"$or", ors}}, 5000, a.eve.token);
+             EXPECT_EQ(code(r), 107) << "answered with a message";
+             return r;
+         }},
         {8, Caller::coPlayer, "a NUL in a match's text", [&] { return putMatch(a.bob.token, {{"pushMessage", std::string("a\0b", 3)}}); }},
         {8, Caller::coPlayer, "a NUL in a query", [&] {
              return client->query("users", {{"username", std::string("a\0b", 3)}}, 4, a.bob.token);
