@@ -124,7 +124,7 @@ protected:
 };
 
 struct Attempt {
-    int hole;
+    int way;  // which way in, by number
     Caller caller;
     const char* what;
     std::function<BackendReply()> request;
@@ -326,7 +326,7 @@ TEST_F(Stranger, EveryWayInIsRefused) {
     };
 
     for (const Attempt& t : attempts) {
-        SCOPED_TRACE(std::string("hole ") + std::to_string(t.hole) + ", " + name(t.caller) + ": " + t.what);
+        SCOPED_TRACE(std::string("way in ") + std::to_string(t.way) + ", " + name(t.caller) + ": " + t.what);
         const BackendReply r = t.request();
         EXPECT_GE(r.status, 400) << r.text;
         EXPECT_LT(r.status, 500) << r.text;
