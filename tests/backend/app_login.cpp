@@ -1,5 +1,5 @@
-// The window-less application against the local backend: a player taps LOGIN on the title
-// screen, types a name and password, and the title screen shows the name; the next start
+// The window-less application against the local backend: a player taps the main menu's
+// login button, types a name and password, and the menu shows its logout button; a resume
 // refreshes the stored user from the backend.
 #include <gtest/gtest.h>
 
@@ -39,13 +39,14 @@ protected:
             std::vector<std::pair<std::string, std::string>>{
                 {"parseServerURL", config->serverUrl}, {"parseAppId", config->appId}, {"parseAPIKey", config->apiKey}});
     }
-    static platform::DisplayObject* titleNamed(wd::Application& app, const char* name) {
+    static platform::DisplayObject* menuNamed(wd::Application& app, const char* name) {
         auto* scene = app.sceneManager().scene(wd::Application::firstSceneName);
         return scene && scene->view() ? wdtest::findNamed(*scene->view(), name) : nullptr;
     }
-    static std::string shownUsername(wd::Application& app) {
-        auto* label = dynamic_cast<platform::TextObject*>(titleNamed(app, wd::Application::usernameLabelName));
-        return label ? label->text() : "<no label>";
+    static bool logoutShows(wd::Application& app) {
+        auto* out = menuNamed(app, wd::MainMenuScene::logoutButtonName);
+        auto* in = menuNamed(app, wd::MainMenuScene::loginButtonName);
+        return out && in && out->alpha() > 0.99 && in->alpha() < 0.01;
     }
     static void tap(wd::Application& app, const platform::DisplayObject* object) {
         ASSERT_NE(object, nullptr);
@@ -67,11 +68,12 @@ protected:
     std::unique_ptr<wdtest::BackendAccounts> accounts;
 };
 
-TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
+TEST_F(AppLoginOnBackend, APlayerLogsInFromTheMainMenuAndIsRefreshedOnResume) {
     const wdtest::Account ann = accounts->signUp("applogin");
     auto t = start();
     wd::Application& app = **t;
-    tap(app, titleNamed(app, wd::Application::loginButtonName));
+    app.advance(Millis{1400});  // the menu's first login-state refresh
+    tap(app, menuNamed(app, wd::MainMenuScene::loginButtonName));
     app.advance(Millis{300});
     auto& dialog = app.alertViewLogin();
     ASSERT_TRUE(dialog.currentAlertView());
@@ -80,7 +82,9 @@ TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
     tap(app, dialog.passwordField());
     app.textInput(ann.password);
     tap(app, dialog.positiveButton());
-    ASSERT_TRUE(waitFor(app, [&] { return shownUsername(app) == ann.username; })) << shownUsername(app);
+    ASSERT_TRUE(waitFor(app, [&] { return app.user().loggedInUser.username == ann.username; }));
+    app.advance(Millis{400});
+    EXPECT_TRUE(logoutShows(app));
     EXPECT_EQ(app.user().loggedInUser.objectId, ann.id);
     EXPECT_TRUE(app.parse().getSessionToken());
 
@@ -93,7 +97,8 @@ TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
     app.resume();
     ASSERT_TRUE(waitFor(app, [&] { return updates == 1; }));
     EXPECT_EQ(app.user().loggedInUser.username, ann.username);
-    EXPECT_EQ(shownUsername(app), ann.username);
+    app.advance(Millis{400});
+    EXPECT_TRUE(logoutShows(app));
 }
 
 }  // namespace
