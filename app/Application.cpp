@@ -245,22 +245,25 @@ void Application::makeInstallationId() {
     databaseManager_->userDefaultsUpdateValueWithKey(installationId_, userDefaultKeys::installationId);
 }
 
+MainMenuScene::Services Application::mainMenuServices() {
+    return MainMenuScene::Services{
+        .ui = ui_->ui,
+        .layouts = *composerReader_,
+        .events = eventBus_,
+        .loginManager = *loginManager_,
+        .user = *user_,
+        .parse = *parse_,
+        .helperMethods = *helperMethods_,
+        .activityIndicator = activityIndicator_,
+        .tileStyle = LetterTileStyle::fromDefaults(*defaults_),
+        .updateLoggedInUser = [this] { updateLoggedInUser(); },
+        .sceneExists = [this](const std::string& name) { return sceneManager_->isRegistered(name); },
+    };
+}
+
 void Application::showFirstScene() {
-    sceneManager_->registerScene(MainMenuScene::sceneName, [this] {
-        return std::make_unique<MainMenuScene>(MainMenuScene::Services{
-            .ui = ui_->ui,
-            .layouts = *composerReader_,
-            .events = eventBus_,
-            .loginManager = *loginManager_,
-            .user = *user_,
-            .parse = *parse_,
-            .helperMethods = *helperMethods_,
-            .activityIndicator = activityIndicator_,
-            .tileStyle = LetterTileStyle::fromDefaults(*defaults_),
-            .updateLoggedInUser = [this] { updateLoggedInUser(); },
-            .sceneExists = [this](const std::string& name) { return sceneManager_->isRegistered(name); },
-        });
-    });
+    sceneManager_->registerScene(MainMenuScene::sceneName,
+                                 [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
 }
 

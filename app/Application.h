@@ -181,6 +181,8 @@ public:
 
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
+    // What the main menu is made with.
+    [[nodiscard]] MainMenuScene::Services mainMenuServices();
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);

@@ -8,6 +8,7 @@
 
 #include "platform/Http.h"
 #include "platform/TextField.h"
+#include "support/AppBackends.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
 #include "support/ModalHarness.h"
@@ -17,11 +18,6 @@ using platform::Millis;
 
 namespace {
 
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
 
 class AppLoginOnBackend : public ::testing::Test {
 protected:
@@ -35,7 +31,7 @@ protected:
     [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start() {
         return std::make_unique<wdtest::TestApplication>(
             800, 1200,
-            wd::Application::Backend{std::make_unique<platform::HttpClient>(), std::make_unique<OnlineConnectivity>()},
+            wdtest::networkBackend(),
             std::vector<std::pair<std::string, std::string>>{
                 {"parseServerURL", config->serverUrl}, {"parseAppId", config->appId}, {"parseAPIKey", config->apiKey}});
     }

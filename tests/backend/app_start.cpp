@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Http.h"
+#include "support/AppBackends.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
 #include "support/TestApplication.h"
@@ -18,11 +19,6 @@ using platform::Millis;
 
 namespace {
 
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
 
 class AppStartOnBackend : public ::testing::Test {
 protected:
@@ -35,7 +31,7 @@ protected:
     [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start(const std::string& pushDir = "") {
         return std::make_unique<wdtest::TestApplication>(
             800, 1200,
-            wd::Application::Backend{std::make_unique<platform::HttpClient>(), std::make_unique<OnlineConnectivity>()},
+            wdtest::networkBackend(),
             std::vector<std::pair<std::string, std::string>>{{"parseServerURL", config->serverUrl},
                                                              {"parseAppId", config->appId},
                                                              {"parseAPIKey", config->apiKey},

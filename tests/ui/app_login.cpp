@@ -11,7 +11,7 @@
 
 #include "platform/TextField.h"
 #include "support/ModalHarness.h"
-#include "support/ScriptedTransport.h"
+#include "support/AppBackends.h"
 #include "support/TestApplication.h"
 
 using Json = nlohmann::json;
@@ -22,18 +22,7 @@ namespace {
 
 constexpr Millis modalTime{300};
 
-// Online: the reachability report answers "reachable" at once.
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
-
-wd::Application::Backend scriptedBackend(ScriptedTransport*& transport) {
-    auto owned = std::make_unique<ScriptedTransport>();
-    transport = owned.get();
-    return {std::move(owned), std::make_unique<OnlineConnectivity>()};
-}
+using wdtest::scriptedBackend;
 
 struct AppLogin : ::testing::Test {
     ScriptedTransport* transport = nullptr;

@@ -9,7 +9,7 @@
 
 #include "screens/MainMenuScene.h"
 #include "support/ModalHarness.h"
-#include "support/ScriptedTransport.h"
+#include "support/AppBackends.h"
 #include "support/TestApplication.h"
 
 using platform::Millis;
@@ -18,17 +18,7 @@ using wd::testing::ScriptedTransport;
 
 namespace {
 
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
-
-wd::Application::Backend scriptedBackend(ScriptedTransport*& transport) {
-    auto owned = std::make_unique<ScriptedTransport>();
-    transport = owned.get();
-    return {std::move(owned), std::make_unique<OnlineConnectivity>()};
-}
+using wdtest::scriptedBackend;
 
 // A screen that only says it was shown.
 struct FakeScreen final : platform::Scene {
@@ -142,30 +132,18 @@ TEST(MainMenuLogo, KeepsItsFourthLayerFrom620UnitsAboveTheTiles) {
 TEST_F(MainMenu, ALogoCloseAboveTheTilesIsDrawnWithSixLayers) {
     // A layout whose logo sits low: loaded first, then the menu reads a file that does not
     // exist and so keeps it.
-    auto* reader = const_cast<wd::GUIComposerReader*>(&app->composerReader());
+    wd::GUIComposerReader& reader = app->mainMenuServices().layouts;
     std::string layout = R"({"objects": [{"id": "wnedrakeLogo", "type": "image",
         "imageFile": "Assets/WendrakeLogo/wendrakeLogo_1600_1.png", "x": 400, "y": 700, "xScale": 0.5, "yScale": 0.5})";
     for (int i = 1; i <= 3; ++i)
         layout += R"(, {"id": "new)" + std::to_string(i) + R"(", "type": "text", "text": "N", "size": 78, "x": )" +
                   std::to_string(300 + 100 * i) + R"(, "y": 1000})";
     layout += "]}";
-    ASSERT_TRUE(reader->loadGameSceneFromText(layout, "test layout"));
+    ASSERT_TRUE(reader.loadGameSceneFromText(layout, "test layout"));
     app->sceneManager().registerScene("lowLogoMenu", [this] {
-        auto s = std::make_unique<MainMenuScene>(MainMenuScene::Services{
-            .ui = app->uiContext().ui,
-            .layouts = *const_cast<wd::GUIComposerReader*>(&app->composerReader()),
-            .events = app->eventBus(),
-            .loginManager = app->loginManager(),
-            .user = app->user(),
-            .parse = app->parse(),
-            .helperMethods = app->helperMethods(),
-            .activityIndicator = app->activityIndicator(),
-            .tileStyle = wd::LetterTileStyle::fromDefaults(app->defaults()),
-            .updateLoggedInUser = {},
-            .sceneExists = {},
-            .layoutFile = "noSuchLayout.ccscene",
-        });
-        return s;
+        auto services = app->mainMenuServices();
+        services.layoutFile = "noSuchLayout.ccscene";
+        return std::make_unique<MainMenuScene>(services);
     });
     ASSERT_TRUE(app->sceneManager().gotoScene("lowLogoMenu", {.effect = "", .time = Millis{0}, .params = {}}));
     auto* low = dynamic_cast<MainMenuScene*>(app->sceneManager().scene("lowLogoMenu"));
@@ -285,21 +263,8 @@ TEST_F(MainMenu, WithNobodyLoggedInTheLoginButtonFadesInWithinASecondOfTheShow) 
 TEST_F(MainMenu, ALoggedInUserSeesTheLogoutButtonAtOnceWhenTheMenuIsMade) {
     app->user().loggedInUser.username = "annlee";
     app->parse().setSessionToken("r:ann");
-    app->sceneManager().registerScene("againMenu", [this] {
-        return std::make_unique<MainMenuScene>(MainMenuScene::Services{
-            .ui = app->uiContext().ui,
-            .layouts = *const_cast<wd::GUIComposerReader*>(&app->composerReader()),
-            .events = app->eventBus(),
-            .loginManager = app->loginManager(),
-            .user = app->user(),
-            .parse = app->parse(),
-            .helperMethods = app->helperMethods(),
-            .activityIndicator = app->activityIndicator(),
-            .tileStyle = wd::LetterTileStyle::fromDefaults(app->defaults()),
-            .updateLoggedInUser = {},
-            .sceneExists = {},
-        });
-    });
+    app->sceneManager().registerScene("againMenu",
+                                      [this] { return std::make_unique<MainMenuScene>(app->mainMenuServices()); });
     ASSERT_TRUE(app->sceneManager().gotoScene("againMenu", {.effect = "", .time = Millis{0}, .params = {}}));
     auto* again = dynamic_cast<MainMenuScene*>(app->sceneManager().scene("againMenu"));
     ASSERT_NE(again, nullptr);

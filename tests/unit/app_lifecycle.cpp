@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Uuid.h"
-#include "support/ScriptedTransport.h"
+#include "support/AppBackends.h"
 #include "support/TestApplication.h"
 
 using Json = nlohmann::json;
@@ -21,17 +21,7 @@ using wd::testing::ScriptedTransport;
 
 namespace {
 
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
-
-wd::Application::Backend scriptedBackend(ScriptedTransport*& transport) {
-    auto owned = std::make_unique<ScriptedTransport>();
-    transport = owned.get();
-    return {std::move(owned), std::make_unique<OnlineConnectivity>()};
-}
+using wdtest::scriptedBackend;
 
 // One application with a log of the refresh's events and of the match manager's fetches.
 struct Started {
