@@ -279,6 +279,28 @@ TEST_F(MainMenu, ALoggedInUserSeesTheLogoutButtonAtOnceWhenTheMenuIsMade) {
     EXPECT_TRUE(app->loginManager().loginWasSuccessfulForUser) << "the reloaded menu filled it again";
 }
 
+TEST_F(MainMenu, LogoutAsksFirstAndTheLoginButtonReturnsOnceTheLogoutIsDone) {
+    app->user().loggedInUser.username = "annlee";
+    app->user().loggedInUser.objectId = "u1";
+    app->parse().setSessionToken("r:ann");
+    app->eventBus().dispatchEvent(platform::Event(wd::Application::loggedInUserWasUpdated));
+    wait(Millis{1400});
+    ASSERT_EQ(shownButton(), "logout");
+    tapAt(centreOf(*menu().logoutButton()));
+    wait(Millis{350});
+    ASSERT_TRUE(app->alertView().currentAlertView()) << "LOGOUT? first";
+    EXPECT_EQ(shownButton(), "logout");
+    const std::size_t first = transport->sent.size();
+    tapAt(centreOf(*app->alertView().positiveButton()));
+    wait(Millis{350});
+    ASSERT_GT(transport->sent.size(), first);
+    EXPECT_EQ(transport->sent[first].request.method, "PUT");
+    transport->answer(transport->sent[first].id, 200, R"({"updatedAt":"2026-12-27T10:00:00.000Z"})");
+    wait(Millis{350});
+    EXPECT_EQ(shownButton(), "login");
+    EXPECT_FALSE(app->parse().getSessionToken());
+}
+
 TEST_F(MainMenu, DestroyEmptiesTheLoginHookItStillHolds) {
     addScreens({"matchListScene"});
     ASSERT_TRUE(app->loginManager().loginWasSuccessfulForUser);
