@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/ImageButton.h"
+#include "platform/Uuid.h"
 
 namespace wd {
 namespace {
@@ -25,78 +25,6 @@ std::optional<std::string> readWholeFile(const fs::path& file) {
 fs::path resourceDirectoryFor(const Options& o) {
     return o.resourceDir.empty() ? defaultResourceDirectory() : o.resourceDir;
 }
-
-// The game's title and version in the middle of the content area, a LOGIN button under
-// them and the logged-in user's name, refreshed on loggedInUserWasUpdated.
-class TitleScene final : public platform::Scene {
-public:
-    struct Services {
-        platform::Display& display;
-        platform::Stage& stage;
-        platform::EventBus& events;
-        const Defaults& defaults;
-        const Colors& colors;
-        const platform::DisplayConfig& config;
-        LoginManager& loginManager;
-        const User& user;
-    };
-    explicit TitleScene(Services services) : s_(services) {}
-
-    void create(const platform::SceneEvent&) override {
-        const Defaults& d = s_.defaults;
-        const double cx = s_.config.contentWidth / 2, cy = s_.config.contentHeight / 2;
-        text("title", "Wendrake", d.navigationBarTitleFontSize * 2, cx, cy);
-        text("version", d.wendrakeVersion, d.optionsVersionLabelFontSize, cx, cy + d.navigationBarTitleFontSize * 1.5);
-        username_ = text(Application::usernameLabelName, "", d.optionsVersionLabelFontSize, cx,
-                         cy + d.navigationBarTitleFontSize * 6.8);
-
-        platform::ImageButtonOptions o;
-        o.id = Application::loginButtonName;
-        o.x = cx;
-        // Below the login dialog, which opens over the middle.
-        o.y = cy + d.navigationBarTitleFontSize * 5;
-        o.width = 240;
-        o.height = 70;
-        o.label = "LOGIN";
-        o.font = d.fonts.titles;
-        o.fontSize = d.navigationBarTitleFontSize * 0.8;
-        o.fillColor = {s_.colors.controlColor, s_.colors.controlColor};
-        o.fillColor.over.a = 0.6;
-        o.labelColor = {s_.colors.appBackgroundColor, s_.colors.appBackgroundColor};
-        o.onRelease = [this](const platform::ButtonEvent&) { s_.loginManager.displayLoginDialog(); };
-        auto button = platform::ImageButton::create(s_.display, s_.stage, std::move(o), view());
-        button->setName(Application::loginButtonName);
-
-        s_.events.addEventListener(
-            Application::loggedInUserWasUpdated, [this](const platform::Event&) { showUsername(); }, &scope());
-        showUsername();
-    }
-
-private:
-    void showUsername() {
-        if (!username_) return;
-        const auto& name = s_.user.loggedInUser.username;
-        username_->setText(name && !name->empty() ? *name : "");
-    }
-
-    std::shared_ptr<platform::TextObject> text(const std::string& name, const std::string& content, double size,
-                                               double x, double y) {
-        platform::TextOptions o;
-        o.parent = view();
-        o.text = content;
-        o.font = s_.defaults.fonts.titles;
-        o.fontSize = size;
-        o.x = x;
-        o.y = y;
-        auto t = s_.display.newText(o);
-        t->setName(name);
-        t->setFillColor(s_.colors.controlColor);
-        return t;
-    }
-
-    Services s_;
-    std::shared_ptr<platform::TextObject> username_;
-};
 
 }  // namespace
 
@@ -162,10 +90,10 @@ Application::~Application() {
     scope_.cancelAll();
     sceneManager_.reset();
     if (httpPoller_) eventLoop_.removePoller(httpPoller_);
+    if (pushPoller_) eventLoop_.removePoller(pushPoller_);
 }
 
-// The start-up sequence as far as the modules that exist today reach; the analytics
-// client, the push service and the main menu join it later.
+// The start-up sequence, in its order.
 void Application::startUp(Backend backend) {
     const fs::path& resources = files_.resourceDirectory();
     // The colour constants and match types are core/Constants.h; no match is loaded.
@@ -198,6 +126,9 @@ void Application::startUp(Backend backend) {
     // The app-wide values start as AppState's defaults. The store opens (or is created)
     // and seeds its defaults.
     databaseManager_->load();
+    makeInstallationId();
+    // The analytics client starts with its key.
+    analytics_.init(defaults_->flurryAPIKey);
     // Sound effects follow the stored preference.
     appState_.playSounds = databaseManager_->userDefaultsValueForKey(userDefaultKeys::sounds) == "true";
 
@@ -205,6 +136,8 @@ void Application::startUp(Backend backend) {
     http_ = backend.transport ? std::move(backend.transport) : std::make_unique<platform::HttpClient>();
     httpPoller_ = eventLoop_.addPoller([this] { http_->poll(); });
     parse_ = std::make_unique<Parse>(*http_, ParseConfig::fromSettings(settings_));
+    // Every request carries this device's installation id (the backend ties the session to it).
+    // TODO(merge): parse_->setInstallationId(installationId_);
     connectivity_ = backend.connectivity ? std::move(backend.connectivity)
                                          : std::make_unique<platform::NetworkConnectivity>(
                                                platform::ConnectivitySettings::fromSettings(settings_), timers_);
@@ -257,34 +190,80 @@ void Application::startUp(Backend backend) {
         .busyOverlay = *matchModals_,
         .fetchAllMatches = [this] { fetchAllMatches(); },
     });
+    userRefresh_ = std::make_unique<UserRefresh>(UserRefresh::Services{
+        .parse = *parse_,
+        .user = *user_,
+        .database = *databaseManager_,
+        .defaults = *defaults_,
+        .appState = appState_,
+        .events = eventBus_,
+        .fetchAllMatches = [this] { fetchAllMatches(); },
+    });
     dropDownAlert_ = std::make_unique<DropDownAlert>(*ui_);
     textDocument_ = std::make_unique<TextDocumentDisplayModalView>(*ui_);
     tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
     moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
-    // The default palette.
+    // The push service, and the local notifications shown by the desktop's notification
+    // service (recorded instead on the manual clock of tests and scripts).
+    localNotifications_ = std::make_unique<platform::LocalNotifications>(
+        *clock_, timers_,
+        options_.manualClock ? std::unique_ptr<platform::NotificationPresenter>(
+                                   std::make_unique<platform::RecordingNotificationPresenter>())
+                             : platform::makeDesktopNotificationPresenter("Wendrake", resources.string()));
+    pushService_ = std::make_unique<platform::PushService>(files_, settings_.getOr("pushDir", ""), timers_);
+    // The social network hears of the install; the default palette.
+    socialNetwork_.publishInstall(defaults_->facebookAppId);
     colors_.setColorsToDefault();
+
+    // The push listener; pushes that waited in the inbox launched the app and go to it at once.
+    pushRegistration_ = std::make_unique<PushRegistration>(*parse_, *databaseManager_, *defaults_,
+                                                           device_.platformName, installationId_);
+    pushService_->setListener([this](const platform::PushEvent& e) { pushRegistration_->handle(e); });
+    for (const auto& push : pushService_->takeLaunchPushes()) pushRegistration_->handle(push);
+    pushPoller_ = eventLoop_.addPoller([this] { pushService_->poll(); });
+
     // The display background, the random seed; the lifecycle and keys come through
     // suspend(), resume(), exit() and key().
     stage_.setBackgroundColor(colors_.appBackgroundColor);
     random_.seed(static_cast<std::uint64_t>(clock_->unixTime()));
-    // The first screen, at once and without a transition; then the lifecycle's start.
+    // Registration for pushes, then the main menu at once and without a transition; then
+    // the lifecycle's start.
+    pushService_->registerForPushNotifications();
     showFirstScene();
     applicationDidStart();
 }
 
+// A random UUID made once per profile and kept in the local store; a store that cannot be
+// written keeps it for this run only.
+void Application::makeInstallationId() {
+    if (auto stored = databaseManager_->userDefaultsValueForKey(userDefaultKeys::installationId);
+        stored && platform::isUuid(*stored)) {
+        installationId_ = *stored;
+        return;
+    }
+    installationId_ = platform::makeUuid();
+    databaseManager_->userDefaultsUpdateValueWithKey(installationId_, userDefaultKeys::installationId);
+}
+
+MainMenuScene::Services Application::mainMenuServices() {
+    return MainMenuScene::Services{
+        .ui = ui_->ui,
+        .layouts = *composerReader_,
+        .events = eventBus_,
+        .loginManager = *loginManager_,
+        .user = *user_,
+        .parse = *parse_,
+        .helperMethods = *helperMethods_,
+        .activityIndicator = activityIndicator_,
+        .tileStyle = LetterTileStyle::fromDefaults(*defaults_),
+        .updateLoggedInUser = [this] { updateLoggedInUser(); },
+        .sceneExists = [this](const std::string& name) { return sceneManager_->isRegistered(name); },
+    };
+}
+
 void Application::showFirstScene() {
-    sceneManager_->registerScene(firstSceneName, [this] {
-        return std::make_unique<TitleScene>(TitleScene::Services{
-            .display = display_,
-            .stage = stage_,
-            .events = eventBus_,
-            .defaults = *defaults_,
-            .colors = colors_,
-            .config = device_.display,
-            .loginManager = *loginManager_,
-            .user = *user_,
-        });
-    });
+    sceneManager_->registerScene(MainMenuScene::sceneName,
+                                 [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
 }
 
@@ -325,6 +304,7 @@ void Application::suspend() {
     if (suspended_ || exited_) return;
     suspended_ = true;
     stage_.cancelAllTouches();
+    applicationWillStop();
 }
 
 void Application::resume() {
@@ -340,58 +320,31 @@ void Application::applicationDidStart() {
     keyboard_.setKeyboardFocus(nullptr);
     // Nobody reads the answer.
     parse_->appOpened();
+    analytics_.logEvent("App Opened");
 }
 
-void Application::updateLoggedInUser() {
-    const auto id = databaseManager_->userDefaultsValueForKey(userDefaultKeys::loggedInUser);
-    if (!id || id->empty()) {
-        raiseUserRefreshEvents(true);
+void Application::applicationWillStop() {
+    scheduleMoveReminder(*localNotifications_, clock_->unixTime(), gameManager_->listOfMatches,
+                         user_->loggedInUser.username, seams_.numberOfSecondsLeftToMoveForMatchState,
+                         defaults_->maxDays, localizedStrings_->localize("oneHourLeftToPlay"));
+    appIconBadge_ = appState_.iconBadge;
+}
+
+void Application::updateLoggedInUser() { userRefresh_->updateLoggedInUser(); }
+
+void Application::fetchAllMatches() {
+    if (seams_.fetchAllMatchesWithProgressHUD) {
+        seams_.fetchAllMatchesWithProgressHUD();
         return;
     }
-    parse_->getUser(*id, scope_.guard([this](const ParseResponse& answer) {
-        loggedInUserAnswered(answer);
-        raiseUserRefreshEvents(false);
-    }));
+    eventBus_.dispatchEvent(platform::Event(GameManager::matchListsWereUpdated));
 }
-
-void Application::loggedInUserAnswered(const ParseResponse& answer) {
-    const nlohmann::json& response = answer.response;
-    // Anything without a username is a failure: the user and the token stay as they were.
-    if (!answer.succeeded() || !response.contains("username") || !response["username"].is_string()) return;
-    auto record = user_->newWithResponse(response);
-    if (!record) return;
-    user_->loggedInUser = std::move(*record);
-    UserRecord& u = user_->loggedInUser;
-    StoredUser stored;
-    stored.username = u.username;
-    u.sessionToken = databaseManager_->sessionTokenForUser(stored);
-    u.password = databaseManager_->passwordForUser(stored);
-    u.repeatPassword = u.password;
-    if (u.sessionToken) parse_->setSessionToken(*u.sessionToken);
-    fetchAllMatches();
-    const auto pushId = databaseManager_->userDefaultsValueForKey(userDefaultKeys::devicePushId);
-    const bool pushIdDiffers = pushId && !pushId->empty() && pushId != u.devicePushId;
-    if (pushIdDiffers || u.version != defaults_->wendrakeVersionNumber) user_->updateUsersDeviceId();
-    if (!response.contains("usernameArray")) user_->updateSearchArrays();
-    user_->checkForIncorrectValuesForUser(u);
-}
-
-void Application::raiseUserRefreshEvents(bool fetchWhenNoBoardShows) {
-    if (appState_.currentlyLoadedMatchObjectId && !appState_.userIsCurrentlyMovingToNextGame)
-        eventBus_.dispatchEvent(platform::Event(updateVisibleGameBoard));
-    else if (fetchWhenNoBoardShows)
-        fetchAllMatches();
-    eventBus_.dispatchEvent(platform::Event(loggedInUserWasUpdated));
-}
-
-// The match manager's fetch of all matches does not exist yet: the screens hear that the
-// (unchanged) list is current.
-void Application::fetchAllMatches() { eventBus_.dispatchEvent(platform::Event(GameManager::matchListsWereUpdated)); }
 
 void Application::exit() {
     if (exited_) return;
     exited_ = true;
     stage_.cancelAllTouches();
+    applicationWillStop();
 }
 
 }  // namespace wd

@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "app/MoveReminder.h"
 #include "app/Options.h"
+#include "app/PushRegistration.h"
+#include "app/UserRefresh.h"
 #include "core/AppState.h"
 #include "core/Colors.h"
 #include "core/DatabaseManager.h"
@@ -22,6 +25,7 @@
 #include "match/Parse.h"
 #include "match/User.h"
 #include "platform/ActivityIndicator.h"
+#include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Connectivity.h"
@@ -32,11 +36,14 @@
 #include "platform/Files.h"
 #include "platform/Http.h"
 #include "platform/Keyboard.h"
+#include "platform/LocalNotifications.h"
+#include "platform/PushService.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
 #include "platform/SceneManager.h"
 #include "platform/SecureStorage.h"
 #include "platform/Settings.h"
+#include "platform/SocialNetwork.h"
 #include "platform/Stage.h"
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
@@ -50,6 +57,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/TableViewModalTemplate.h"
 #include "ui/TextDocumentDisplayModalView.h"
+#include "screens/MainMenuScene.h"
 #include "ui/UiContext.h"
 
 namespace wd {
@@ -63,8 +71,19 @@ public:
         std::unique_ptr<platform::Connectivity> connectivity;
     };
 
+    // The match manager's operations that start-up and the lifecycle call; each one is
+    // handed in here, so that a test can bring its own.
+    struct MatchManagerSeams {
+        // GameManager:fetchAllMatchesWithProgressHUD(false). Until it is given, the screens
+        // hear that the (unchanged) list is current.
+        std::function<void()> fetchAllMatchesWithProgressHUD;
+        // GameManager:numberOfSecondsLeftToMoveForMatchState. Until it is given, no match
+        // qualifies for the move reminder.
+        SecondsLeftToMove numberOfSecondsLeftToMoveForMatchState;
+    };
+
     // The events the user refresh raises; neither carries fields.
-    static constexpr const char* updateVisibleGameBoard = "updateVisibleGameBoard";
+    static constexpr const char* updateVisibleGameBoard = UserRefresh::updateVisibleGameBoard;
     static constexpr const char* loggedInUserWasUpdated = LoginManager::loggedInUserWasUpdated;
 
     // Builds the settings from the options (built-in file, --config, the environment, the
@@ -100,6 +119,12 @@ public:
     // updateVisibleGameBoard (when a match shows and no advance is under way) and
     // loggedInUserWasUpdated.
     void updateLoggedInUser();
+
+    [[nodiscard]] MatchManagerSeams& matchManagerSeams() { return seams_; }
+    // The app icon's badge number, set on suspend and exit (the window shows it in its title).
+    [[nodiscard]] int appIconBadge() const { return appIconBadge_; }
+    // This profile's installation id, made once and kept in the local store.
+    [[nodiscard]] const std::string& installationId() const { return installationId_; }
 
     [[nodiscard]] const Options& options() const { return options_; }
     [[nodiscard]] const platform::Settings& settings() const { return settings_; }
@@ -148,22 +173,27 @@ public:
     [[nodiscard]] TextDocumentDisplayModalView& textDocumentDisplayModalView() { return *textDocument_; }
     [[nodiscard]] TableViewModalTemplate& tableViewModalTemplate() { return *tableViewModal_; }
     [[nodiscard]] MoreButtonBar& moreButtonBar() { return *moreButtonBar_; }
+    [[nodiscard]] platform::Analytics& analytics() { return analytics_; }
+    [[nodiscard]] platform::SocialNetwork& socialNetwork() { return socialNetwork_; }
+    [[nodiscard]] platform::LocalNotifications& localNotifications() { return *localNotifications_; }
+    [[nodiscard]] platform::PushService& pushService() { return *pushService_; }
+    [[nodiscard]] PushRegistration& pushRegistration() { return *pushRegistration_; }
 
-    // The scene shown at start-up: the title over the app background until the main menu exists.
-    static constexpr const char* firstSceneName = "titleScene";
-    // Names of the title scene's login button and logged-in user line.
-    static constexpr const char* loginButtonName = "loginButton";
-    static constexpr const char* usernameLabelName = "loggedInUsername";
+    // The scene shown at start-up.
+    static constexpr const char* firstSceneName = MainMenuScene::sceneName;
+    // What the main menu is made with.
+    [[nodiscard]] MainMenuScene::Services mainMenuServices();
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);
     static std::filesystem::path documentsDirectory(const Options& options);
     void startUp(Backend backend);
+    void makeInstallationId();
     void showFirstScene();
     // Start and resume: the user refresh, the keyboard dropped, the app-opened report.
     void applicationDidStart();
-    void loggedInUserAnswered(const ParseResponse& answer);
-    void raiseUserRefreshEvents(bool fetchWhenNoBoardShows);
+    // Suspend and exit: the move reminder, then the icon badge.
+    void applicationWillStop();
     void fetchAllMatches();
 
     Options options_;
@@ -184,6 +214,8 @@ private:
     platform::ActivityIndicator activityIndicator_;
     std::unique_ptr<platform::Audio> audio_;
     std::unique_ptr<platform::SecureStorage> secrets_;
+    platform::Analytics analytics_;
+    platform::SocialNetwork socialNetwork_;
 
     // Made in start-up order by startUp().
     AppState appState_;
@@ -216,6 +248,14 @@ private:
     std::unique_ptr<TextDocumentDisplayModalView> textDocument_;
     std::unique_ptr<TableViewModalTemplate> tableViewModal_;
     std::unique_ptr<MoreButtonBar> moreButtonBar_;
+    std::unique_ptr<UserRefresh> userRefresh_;
+    std::unique_ptr<platform::LocalNotifications> localNotifications_;
+    std::unique_ptr<platform::PushService> pushService_;
+    platform::PollerId pushPoller_ = 0;
+    std::unique_ptr<PushRegistration> pushRegistration_;
+    MatchManagerSeams seams_;
+    std::string installationId_;
+    int appIconBadge_ = 0;
     bool suspended_ = false;
     bool exited_ = false;
     platform::Scope scope_;  // declared last: guards every pending answer

@@ -237,6 +237,12 @@ void Window::keyEvent(const SDL_Event& e, bool down) {
 
 bool Window::frame() {
     app_.runFrame();
+    // The desktop's stand-in for the app icon's badge: the count in the window's title.
+    if (app_.appIconBadge() != badgeShown_) {
+        badgeShown_ = app_.appIconBadge();
+        const std::string title = badgeShown_ > 0 ? "Wendrake (" + std::to_string(badgeShown_) + ")" : "Wendrake";
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
     if (app_.isSuspended()) return false;
     if (!app_.renderer().renderIfDirty() && textureFilled_) return false;
     if (!app_.renderer().surface() || !texture_) return false;

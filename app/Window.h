@@ -71,6 +71,7 @@ private:
     bool closeRequested_ = false;
     bool textureFilled_ = false;
     std::uint64_t framesShown_ = 0;
+    int badgeShown_ = 0;
 };
 
 // The content area of the device shown at a window's pixel size, centred with black strips.

@@ -349,6 +349,15 @@ std::optional<std::string> DatabaseManager::sessionTokenForUser(const StoredUser
     return secret(user, sessionTokenKey);
 }
 
+std::optional<std::string> DatabaseManager::usernameForObjectId(const std::string& objectId) {
+    if (objectId.empty()) return std::nullopt;
+    const auto row = firstRow("SELECT username FROM users WHERE objectId = ? ORDER BY id LIMIT 1", objectId);
+    if (!row) return std::nullopt;
+    auto name = row->text("username");
+    if (name && name->empty()) return std::nullopt;
+    return name;
+}
+
 // ---- match metadata
 
 StoreResult DatabaseManager::updateMetaDataForMatchWithObjectId(

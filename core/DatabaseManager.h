@@ -31,6 +31,8 @@ inline const std::string allMatchesFetchedTimeStamp = "allMatchesFetchedTimeStam
 inline const std::string expiredMatchesCheckedTimeStamp = "expiredMatchesCheckedTimeStamp";
 inline const std::string badgeUpdatedTimeStamp = "badgeUpdatedTimeStamp";
 inline const std::string userViewedNewMatchHelper = "userViewedNewMatchHelper";
+// This profile's random installation id, sent with every backend request.
+inline const std::string installationId = "installationId";
 }  // namespace userDefaultKeys
 
 // Columns of a match's metadata row.
@@ -103,6 +105,8 @@ public:
     StoreResult updateDatabaseWithUser(const StoredUser& user);
     [[nodiscard]] std::optional<std::string> passwordForUser(const StoredUser& user);
     [[nodiscard]] std::optional<std::string> sessionTokenForUser(const StoredUser& user);
+    // The username of the first stored user with that backend id, or none.
+    [[nodiscard]] std::optional<std::string> usernameForObjectId(const std::string& objectId);
 
     // Merges meta into the match's row, or inserts one; rowExisted when it had a row.
     StoreResult updateMetaDataForMatchWithObjectId(const std::optional<MatchMetaData>& meta,

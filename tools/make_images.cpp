@@ -737,6 +737,33 @@ void edgeLabel(cairo_t* cr, const platform::Fonts& fonts, double s, int number, 
     cairo_fill(cr);
 }
 
+// The main menu's board lines: the squares of a board at the tiles' 100-unit pitch, the
+// lines fading out towards the edges. The menu centres the image 51 units above the tiles'
+// centre, so the rows' lines lie at 51 + 100 k and the columns' at 100 k.
+void boardLines(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    cairo_push_group(cr);
+    white(cr);
+    cairo_set_line_width(cr, 3);
+    for (double x = 0; x <= w + 1e-9; x += 100) {
+        cairo_move_to(cr, std::clamp(x, 1.5, w - 1.5), 0);
+        cairo_line_to(cr, std::clamp(x, 1.5, w - 1.5), h);
+    }
+    for (double y = 51; y <= h; y += 100) {
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, w, y);
+    }
+    cairo_stroke(cr);
+    cairo_pattern_t* lines = cairo_pop_group(cr);
+    cairo_pattern_t* fade = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, std::max(w, h) / 2);
+    cairo_pattern_add_color_stop_rgba(fade, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(fade, 0.55, 1, 1, 1, 0.8);
+    cairo_pattern_add_color_stop_rgba(fade, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, lines);
+    cairo_mask(cr, fade);
+    cairo_pattern_destroy(fade);
+    cairo_pattern_destroy(lines);
+}
+
 // The logo: one picture in seven layers, each tinted by the game (1 and 2 the banner, 3 the
 // letters, 4 the line under the banner, 5 the letters' gloss, 6 the accents, 7 the outline).
 struct LogoFrame {
@@ -1138,6 +1165,7 @@ std::vector<Image> boardImages() {
         canvas(board + "boardTileStroke.png", square, square, boardTileStroke),
         canvas(board + "apexStar.png", square, square, apexStar),
         canvas(board + "boardCenterStar.png", square, square, centerStar),
+        canvas("Assets/Miscellaneous/boardLines.png", 900, 1000, boardLines),
         canvas(badges + "appStoreBadge.png", 202, 60,
                [](cairo_t* cr, const platform::Fonts& f, double w, double h) {
                    storeBadge(cr, f, w, h, "Download on the", "App Store");

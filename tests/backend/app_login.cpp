@@ -1,27 +1,29 @@
-// The window-less application against the local backend: a player taps LOGIN on the title
-// screen, types a name and password, and the title screen shows the name; the next start
-// refreshes the stored user from the backend.
+// The window-less application against the local backend: a player taps the main menu's
+// login button, types a name and password, and the menu shows its logout button; a resume
+// refreshes the stored user from the backend. A cold start with a stored session refreshes
+// the user from the owner's own record and leaves every field of it as it was; the device
+// registers an installation whose token names its push inbox, and a push written there
+// reaches the game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/Http.h"
 #include "platform/TextField.h"
+#include "support/AppBackends.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
 #include "support/ModalHarness.h"
 #include "support/TestApplication.h"
 
+using Json = nlohmann::json;
 using platform::Millis;
 
 namespace {
 
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
 
 class AppLoginOnBackend : public ::testing::Test {
 protected:
@@ -32,20 +34,26 @@ protected:
         accounts = std::make_unique<wdtest::BackendAccounts>(*client);
     }
 
-    [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start() {
+    [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start(const std::string& pushDir = "") {
         return std::make_unique<wdtest::TestApplication>(
-            800, 1200,
-            wd::Application::Backend{std::make_unique<platform::HttpClient>(), std::make_unique<OnlineConnectivity>()},
-            std::vector<std::pair<std::string, std::string>>{
-                {"parseServerURL", config->serverUrl}, {"parseAppId", config->appId}, {"parseAPIKey", config->apiKey}});
+            800, 1200, wdtest::networkBackend(),
+            std::vector<std::pair<std::string, std::string>>{{"parseServerURL", config->serverUrl},
+                                                             {"parseAppId", config->appId},
+                                                             {"parseAPIKey", config->apiKey},
+                                                             {"pushDir", pushDir}});
     }
-    static platform::DisplayObject* titleNamed(wd::Application& app, const char* name) {
+    // Frames until no request is under way.
+    static void settle(wd::Application& app) {
+        waitFor(app, [&] { return !app.http().busy() && app.parse().pendingRequestCount() == 0; });
+    }
+    static platform::DisplayObject* menuNamed(wd::Application& app, const char* name) {
         auto* scene = app.sceneManager().scene(wd::Application::firstSceneName);
         return scene && scene->view() ? wdtest::findNamed(*scene->view(), name) : nullptr;
     }
-    static std::string shownUsername(wd::Application& app) {
-        auto* label = dynamic_cast<platform::TextObject*>(titleNamed(app, wd::Application::usernameLabelName));
-        return label ? label->text() : "<no label>";
+    static bool logoutShows(wd::Application& app) {
+        auto* out = menuNamed(app, wd::MainMenuScene::logoutButtonName);
+        auto* in = menuNamed(app, wd::MainMenuScene::loginButtonName);
+        return out && in && out->alpha() > 0.99 && in->alpha() < 0.01;
     }
     static void tap(wd::Application& app, const platform::DisplayObject* object) {
         ASSERT_NE(object, nullptr);
@@ -67,11 +75,12 @@ protected:
     std::unique_ptr<wdtest::BackendAccounts> accounts;
 };
 
-TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
+TEST_F(AppLoginOnBackend, APlayerLogsInFromTheMainMenuAndIsRefreshedOnResume) {
     const wdtest::Account ann = accounts->signUp("applogin");
     auto t = start();
     wd::Application& app = **t;
-    tap(app, titleNamed(app, wd::Application::loginButtonName));
+    app.advance(Millis{1400});  // the menu's first login-state refresh
+    tap(app, menuNamed(app, wd::MainMenuScene::loginButtonName));
     app.advance(Millis{300});
     auto& dialog = app.alertViewLogin();
     ASSERT_TRUE(dialog.currentAlertView());
@@ -80,7 +89,9 @@ TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
     tap(app, dialog.passwordField());
     app.textInput(ann.password);
     tap(app, dialog.positiveButton());
-    ASSERT_TRUE(waitFor(app, [&] { return shownUsername(app) == ann.username; })) << shownUsername(app);
+    ASSERT_TRUE(waitFor(app, [&] { return app.user().loggedInUser.username == ann.username; }));
+    app.advance(Millis{400});
+    EXPECT_TRUE(logoutShows(app));
     EXPECT_EQ(app.user().loggedInUser.objectId, ann.id);
     EXPECT_TRUE(app.parse().getSessionToken());
 
@@ -93,7 +104,86 @@ TEST_F(AppLoginOnBackend, APlayerLogsInOnTheTitleScreenAndIsRefreshedOnResume) {
     app.resume();
     ASSERT_TRUE(waitFor(app, [&] { return updates == 1; }));
     EXPECT_EQ(app.user().loggedInUser.username, ann.username);
-    EXPECT_EQ(shownUsername(app), ann.username);
+    app.advance(Millis{400});
+    EXPECT_TRUE(logoutShows(app));
+}
+
+TEST_F(AppLoginOnBackend, AColdStartWithAStoredSessionLeavesEveryFieldOfTheUserRecordAsItWas) {
+    // An account as the game leaves it, with the owner's own choices: no home message and
+    // search arrays for the e-mail address.
+    auto t = start();
+    wd::Application& app = **t;
+    settle(app);
+    const std::string name = wdtest::BackendAccounts::uniqueName("cold");
+    const std::string email = name + "@example.test";
+    const wdtest::Account ann = accounts->signUp(
+        "cold", "", Json{{"username", name},
+                         {"email", email},
+                         {"wantsHomeMessage", false},
+                         {"version", app.defaults().wendrakeVersionNumber},
+                         {"usernameArray", Json::array({name.substr(0, 2), name.substr(0, 3)})},
+                         {"emailArray", Json::array({email.substr(0, 2), email.substr(0, 3)})},
+                         {"totalGames", 0}});
+    const Json before = accounts->userRecord(ann);
+    ASSERT_EQ(before.value("wantsHomeMessage", true), false) << before.dump();
+    ASSERT_TRUE(before.contains("emailArray")) << before.dump();
+
+    // The device where ann logged in earlier: the stored user, her session in the keyring.
+    wd::StoredUser stored;
+    stored.username = name;
+    stored.objectId = ann.id;
+    stored.email = email;
+    stored.password = ann.password;
+    stored.sessionToken = ann.token;
+    ASSERT_TRUE(app.databaseManager().updateDatabaseWithUser(stored).ok());
+    app.databaseManager().userDefaultsUpdateValueWithKey(ann.id, wd::userDefaultKeys::loggedInUser);
+    // The stored push id is the record's, so the device ids need no update either.
+    app.databaseManager().userDefaultsUpdateValueWithKey("simulator", wd::userDefaultKeys::devicePushId);
+    ASSERT_FALSE(app.parse().getSessionToken()) << "cold: the client holds no session yet";
+
+    int updates = 0;
+    platform::Scope scope;
+    app.eventBus().addEventListener(wd::Application::loggedInUserWasUpdated, [&](const platform::Event&) { ++updates; },
+                                    &scope);
+    app.updateLoggedInUser();
+    ASSERT_TRUE(waitFor(app, [&] { return updates == 1; }));
+    settle(app);
+    EXPECT_EQ(app.user().loggedInUser.username, name);
+    EXPECT_EQ(app.user().loggedInUser.wantsHomeMessage, false);
+    EXPECT_EQ(app.parse().getSessionToken(), ann.token);
+
+    const Json after = accounts->userRecord(ann);
+    EXPECT_EQ(after, before) << "before: " << before.dump() << "\nafter:  " << after.dump();
+}
+
+TEST_F(AppLoginOnBackend, TheDeviceRegistersAnInstallationWhoseTokenNamesItsPushInbox) {
+    const std::string pushDir = config->pushDir;
+    if (pushDir.empty()) GTEST_SKIP() << "WD_PUSH_DIR is not set";
+    auto t = start(pushDir);
+    wd::Application& app = **t;
+    auto pushId = [&] {
+        return app.databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::devicePushId).value_or("");
+    };
+    ASSERT_TRUE(waitFor(app, [&] { return pushId() != "simulator"; }));
+    EXPECT_EQ(app.databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::deviceType), "linux");
+    const wdtest::BackendReply installation = client->get("installations/" + pushId());
+    ASSERT_EQ(installation.status, 200) << installation.body.dump();
+    const auto token = app.pushService().token();
+    ASSERT_TRUE(token);
+    EXPECT_EQ(installation.body.value("deviceToken", ""), *token);
+    EXPECT_EQ(installation.body.value("deviceType", ""), "linux");
+    EXPECT_EQ(installation.body.value("installationId", ""), app.installationId());
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(pushDir) / *token));
+
+    // What the backend's push adapter writes into that inbox reaches the running game.
+    const auto inbox = std::filesystem::path(pushDir) / *token;
+    {
+        std::ofstream part(inbox / ".999999999999999-00000001.json");
+        part << R"({"alert":"bob played CAT and scored 5","custom":{"matchObjectId":"m1"}})";
+    }
+    std::filesystem::rename(inbox / ".999999999999999-00000001.json", inbox / "999999999999999-00000001.json");
+    ASSERT_TRUE(waitFor(app, [&] { return !app.pushRegistration().keptPushes().empty(); }));
+    EXPECT_EQ(app.pushRegistration().keptPushes().back()["custom"]["matchObjectId"], "m1");
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ struct TestApplication {
         o.profile = "test";
         o.documentsDir = root / "documents";
         o.manualClock = o.memorySecrets = o.silentAudio = true;
+        // No push inbox unless the test names one (the environment's would be the backend's).
         o.settings = {{"pixelWidth", std::to_string(pixelWidth)}, {"pixelHeight", std::to_string(pixelHeight)},
-                      {"locale", "en_GB"}};
+                      {"locale", "en_GB"}, {"pushDir", ""}};
         o.settings.insert(o.settings.end(), settings.begin(), settings.end());
         if (!backend.transport) backend.transport = std::make_unique<OfflineTransport>();
         if (!backend.connectivity) backend.connectivity = std::make_unique<OfflineConnectivity>();

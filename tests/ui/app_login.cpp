@@ -1,6 +1,6 @@
 // The whole application over a scripted backend: the modules it builds at start-up, the
-// stored user's refresh on start and resume, and the title screen's LOGIN button that opens
-// the login dialog, logs in and shows the user's name.
+// stored user's refresh on start and resume, and the main menu's login button that opens
+// the login dialog and logs in, after which the menu shows its logout button.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,7 @@
 
 #include "platform/TextField.h"
 #include "support/ModalHarness.h"
-#include "support/ScriptedTransport.h"
+#include "support/AppBackends.h"
 #include "support/TestApplication.h"
 
 using Json = nlohmann::json;
@@ -22,18 +22,7 @@ namespace {
 
 constexpr Millis modalTime{300};
 
-// Online: the reachability report answers "reachable" at once.
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
-
-wd::Application::Backend scriptedBackend(ScriptedTransport*& transport) {
-    auto owned = std::make_unique<ScriptedTransport>();
-    transport = owned.get();
-    return {std::move(owned), std::make_unique<OnlineConnectivity>()};
-}
+using wdtest::scriptedBackend;
 
 struct AppLogin : ::testing::Test {
     ScriptedTransport* transport = nullptr;
@@ -48,13 +37,17 @@ struct AppLogin : ::testing::Test {
                                              &scope);
     }
 
-    [[nodiscard]] platform::DisplayObject* titleNamed(const char* name) {
+    [[nodiscard]] platform::DisplayObject* menuNamed(const char* name) {
         auto* scene = app->sceneManager().scene(wd::Application::firstSceneName);
         return scene && scene->view() ? wdtest::findNamed(*scene->view(), name) : nullptr;
     }
-    [[nodiscard]] std::string shownUsername() {
-        auto* label = dynamic_cast<platform::TextObject*>(titleNamed(wd::Application::usernameLabelName));
-        return label ? label->text() : "<no label>";
+    // Which of the menu's two buttons shows: "login", "logout", "none" or "both".
+    [[nodiscard]] std::string shownButton() {
+        auto* in = menuNamed(wd::MainMenuScene::loginButtonName);
+        auto* out = menuNamed(wd::MainMenuScene::logoutButtonName);
+        if (!in || !out) return "<no buttons>";
+        const bool a = in->alpha() > 0.99, b = out->alpha() > 0.99;
+        return a && b ? "both" : a ? "login" : b ? "logout" : "none";
     }
     void wait(Millis by) { app->advance(by); }
     bool tap(const platform::DisplayObject* object) {
@@ -109,11 +102,13 @@ TEST_F(AppLogin, StartUpBuildsEveryModuleAndReportsTheAppOpenedWithoutAUserReque
     ASSERT_EQ(transport->sent.size(), 1u);
     EXPECT_EQ(transport->last().method, "POST");
     EXPECT_TRUE(transport->last().url.ends_with("/events/AppOpened")) << transport->last().url;
-    EXPECT_NE(titleNamed(wd::Application::loginButtonName), nullptr);
-    EXPECT_EQ(shownUsername(), "");
+    EXPECT_NE(menuNamed(wd::MainMenuScene::loginButtonName), nullptr);
+    EXPECT_EQ(shownButton(), "none") << "neither button shows before the first refresh";
     transport->answerLast(200, "{}");
     wait(Millis{100});
     EXPECT_TRUE(events.empty()) << "the app-opened answer is ignored";
+    wait(Millis{1000});
+    EXPECT_EQ(shownButton(), "login");
 }
 
 TEST_F(AppLogin, ResumeWithoutAStoredUserRaisesTheEventsAndSendsNoUserRequest) {
@@ -132,12 +127,14 @@ TEST_F(AppLogin, ResumeWithoutAStoredUserRaisesTheEventsAndSendsNoUserRequest) {
                                                 wd::Application::loggedInUserWasUpdated}));
 }
 
-TEST_F(AppLogin, AStoredUserIsRefreshedFromTheBackendAndShownOnTheTitleScreen) {
+TEST_F(AppLogin, AStoredUserIsRefreshedFromTheBackendAndTheMenuShowsLogout) {
     storeUser("u1", "annlee");
     const std::size_t first = transport->sent.size();
     app->updateLoggedInUser();
     ASSERT_EQ(urlsSentSince(first).size(), 1u);
     EXPECT_TRUE(transport->last().url.ends_with("/users/u1")) << transport->last().url;
+    // The stored session goes with the request, so the answer is the owner's whole record.
+    EXPECT_EQ(ScriptedTransport::header(transport->last(), "X-Parse-Session-Token"), "r:annlee");
     EXPECT_TRUE(events.empty()) << "the events wait for the answer";
 
     const std::size_t beforeAnswer = transport->sent.size();
@@ -155,7 +152,8 @@ TEST_F(AppLogin, AStoredUserIsRefreshedFromTheBackendAndShownOnTheTitleScreen) {
     const auto sent = urlsSentSince(beforeAnswer);
     EXPECT_EQ(sent.size(), 2u);
     for (const auto& url : sent) EXPECT_TRUE(url.starts_with("PUT ") && url.ends_with("/users/u1")) << url;
-    EXPECT_EQ(shownUsername(), "annlee");
+    wait(Millis{400});
+    EXPECT_EQ(shownButton(), "logout");
 }
 
 TEST_F(AppLogin, AFailedRefreshKeepsTheUserAndStillRaisesTheEvents) {
@@ -174,11 +172,14 @@ TEST_F(AppLogin, AFailedRefreshKeepsTheUserAndStillRaisesTheEvents) {
     transport->answerLast(-1);
     EXPECT_EQ(events, (std::vector<std::string>{wd::Application::updateVisibleGameBoard,
                                                 wd::Application::loggedInUserWasUpdated}));
-    EXPECT_EQ(shownUsername(), "");
+    EXPECT_FALSE(app->parse().getSessionToken()) << "the session handed over for the request is taken back";
+    wait(Millis{1400});
+    EXPECT_EQ(shownButton(), "login");
 }
 
 TEST_F(AppLogin, TheLoginButtonOpensTheDialogAndAPlayerLogsIn) {
-    ASSERT_TRUE(tap(titleNamed(wd::Application::loginButtonName)));
+    wait(Millis{1400});
+    ASSERT_TRUE(tap(menuNamed(wd::MainMenuScene::loginButtonName)));
     wait(modalTime);
     auto& dialog = app->alertViewLogin();
     ASSERT_TRUE(dialog.currentAlertView());
@@ -196,11 +197,13 @@ TEST_F(AppLogin, TheLoginButtonOpensTheDialogAndAPlayerLogsIn) {
     EXPECT_FALSE(dialog.currentAlertView());
     EXPECT_EQ(app->user().loggedInUser.username, "annlee");
     EXPECT_EQ(app->parse().getSessionToken(), "r:ann");
-    EXPECT_EQ(shownUsername(), "annlee");
+    wait(Millis{400});
+    EXPECT_EQ(shownButton(), "logout");
 }
 
 TEST_F(AppLogin, EscapeWhileTheDialogShowsKeepsItAndItsTextAndCancelClosesIt) {
-    tap(titleNamed(wd::Application::loginButtonName));
+    wait(Millis{1400});
+    tap(menuNamed(wd::MainMenuScene::loginButtonName));
     wait(modalTime);
     auto& dialog = app->alertViewLogin();
     ASSERT_TRUE(dialog.currentAlertView());

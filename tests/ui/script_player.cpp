@@ -134,11 +134,12 @@ TEST_F(ScriptPlayerTest, PlaysFingerKeysTextShotAndTree) {
     const auto* scene = findNamed(tree, wd::Application::firstSceneName);
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->at("isVisible"), true);
-    const auto* title = findNamed(*scene, "title");
-    ASSERT_TRUE(title);
-    EXPECT_EQ(title->at("kind"), "text");
-    EXPECT_EQ(title->at("text"), "Wendrake");
-    EXPECT_EQ(title->at("isVisible"), true);
+    // The main menu's word tiles, a group of groups named by their word.
+    const auto* tiles = findNamed(*scene, "menuTiles");
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->at("kind"), "group");
+    EXPECT_EQ(tiles->at("isVisible"), true);
+    EXPECT_TRUE(findNamed(*tiles, "options"));
     const auto* pad = findNamed(tree, "pad");
     ASSERT_TRUE(pad);
     EXPECT_DOUBLE_EQ(pad->at("bounds").at("xMax").get<double>(), 800);

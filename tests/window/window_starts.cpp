@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Window.h"
+#include "screens/MainMenuScene.h"
 #include "support/RunProgram.h"
 #include "support/TestApplication.h"
 
@@ -180,10 +181,49 @@ TEST_F(WindowTest, EscapeIsTheBackKeyAndTextReachesTheStage) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST_F(WindowTest, TheWindowOpensOnTheMainMenuAndAClickOnLoginOpensTheDialog) {
+    NEED_DISPLAY();
+    EXPECT_EQ(app->sceneManager().currentSceneName(), wd::MainMenuScene::sceneName);
+    auto* menu = dynamic_cast<wd::MainMenuScene*>(app->sceneManager().scene(wd::MainMenuScene::sceneName));
+    ASSERT_NE(menu, nullptr);
+    const auto& c = window->config();
+    auto toPixel = [&](const platform::DisplayObject& o) {
+        const auto b = o.contentBounds();
+        return std::pair<int, int>{int(c.offsetX + (b.xMin + b.xMax) / 2 * c.scale),
+                                   int(c.offsetY + (b.yMin + b.yMax) / 2 * c.scale)};
+    };
+    // A green tile of the first word, a little above its letter.
+    const auto* tile = menu->wordTiles().front().get();
+    const auto b = tile->contentBounds();
+    const auto px = window->readPixel(int(c.offsetX + (b.xMin + 8) * c.scale), int(c.offsetY + (b.yMin + 8) * c.scale));
+    ASSERT_TRUE(px);
+    EXPECT_GT((*px)[1], (*px)[0] + 40) << "green";
+    EXPECT_GT((*px)[1], (*px)[2] + 40) << "green";
+    // The login button fades in, and a click on it opens the login dialog.
+    for (int i = 0; i < 45; ++i) {
+        app->advance(platform::Millis{33});
+        window->frame();
+    }
+    ASSERT_GT(menu->loginButton()->alpha(), 0.99);
+    const auto [x, y] = toPixel(*menu->loginButton());
+    const auto w = window->config().pixelWidth;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
+    const int mx = x * ww / w, my = y * wh / window->config().pixelHeight;
+    mouse(SDL_MOUSEBUTTONDOWN, mx, my);
+    app->advance(platform::Millis{50});
+    mouse(SDL_MOUSEBUTTONUP, mx, my);
+    app->advance(platform::Millis{350});
+    EXPECT_TRUE(app->alertViewLogin().currentAlertView());
+}
+
 TEST_F(WindowTest, MinimiseSuspendsRestoreResumesAndCloseExits) {
     NEED_DISPLAY();
+    app->appState().iconBadge = 2;
     windowEvent(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_TRUE(app->isSuspended());
+    window->frame();
+    EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow()), "Wendrake (2)") << "the icon badge, set on suspend";
     windowEvent(SDL_WINDOWEVENT_RESTORED);
     EXPECT_FALSE(app->isSuspended());
     EXPECT_FALSE(window->closeRequested());
