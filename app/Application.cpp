@@ -137,7 +137,7 @@ void Application::startUp(Backend backend) {
     httpPoller_ = eventLoop_.addPoller([this] { http_->poll(); });
     parse_ = std::make_unique<Parse>(*http_, ParseConfig::fromSettings(settings_));
     // Every request carries this device's installation id (the backend ties the session to it).
-    // TODO(merge): parse_->setInstallationId(installationId_);
+    parse_->setInstallationId(installationId_);
     connectivity_ = backend.connectivity ? std::move(backend.connectivity)
                                          : std::make_unique<platform::NetworkConnectivity>(
                                                platform::ConnectivitySettings::fromSettings(settings_), timers_);
