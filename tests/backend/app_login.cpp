@@ -166,7 +166,7 @@ TEST_F(AppLoginOnBackend, TheDeviceRegistersAnInstallationWhoseTokenNamesItsPush
     };
     ASSERT_TRUE(waitFor(app, [&] { return pushId() != "simulator"; }));
     EXPECT_EQ(app.databaseManager().userDefaultsValueForKey(wd::userDefaultKeys::deviceType), "linux");
-    const wdtest::BackendReply installation = client->get("installations/" + pushId());
+    const wdtest::BackendReply installation = client->get("installations/" + pushId(), {}, app.installationId());
     ASSERT_EQ(installation.status, 200) << installation.body.dump();
     const auto token = app.pushService().token();
     ASSERT_TRUE(token);
