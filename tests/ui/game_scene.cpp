@@ -121,7 +121,7 @@ struct GameScreen {
         advance(50ms);
         app->stage().touch(TouchPhase::Ended, c.x, c.y);
     }
-    void shot(const std::string& name) { app->renderer().writePng(app->stage(), shotDirectory() / name); }
+    void shot(const std::string& name) { app->renderer().writeStagePng(shotDirectory() / name); }
 };
 
 // ---- The shell
