@@ -33,14 +33,6 @@ constexpr double kZoomButtonInset = 50;
 constexpr double kMoreButtonSize = 70;
 constexpr double kMoreButtonOffset = 100;
 
-std::optional<Color> playerFill(const Colors& colors, const std::string& color) {
-    if (color == blue) return colors.blueColor;
-    if (color == green) return colors.greenColor;
-    if (color == red) return colors.redColor;
-    if (color == yellow) return colors.yellowColor;
-    return std::nullopt;
-}
-
 }  // namespace
 
 GameScene::GameScene(GameSceneServices services, GameSceneSeams seams)
@@ -133,6 +125,7 @@ void GameScene::create(const platform::SceneEvent& event) {
     bagGroup_ = s_.ui.display.newGroup();
     bagGroup_->setName("bagGroup");
     bagGroup_->setPosition(contentWidth() / 2, kBagY);
+    bagGroup_->setIsVisible(false);  // above the screen: nothing in it is ever drawn
     setUpLetterTiles();
     buildNavigationBar();
     toolbar_ = Toolbar::initToolbarWithTypeAndCallbackMethod(
