@@ -382,15 +382,20 @@ TEST(GameScreenDrag, SwapSlotsFreeOccupiedAndOwn) {
     EXPECT_EQ(a->parent(), g.scene->rackGroup());
     // Swap mode keeps tiles off the board.
     g.advance(300ms);
-    g.drag(GameScreen::centreOf(*b), g.squareOnScreen(11, 11));
+    // (A square above the popover, which covers the board's centre.)
+    g.drag(GameScreen::centreOf(*b), g.squareOnScreen(7, 11));
     EXPECT_FALSE(b->data()->boardTile.has_value());
+    EXPECT_FALSE(g.scene->state().letterTilesToSwap.contains(b->data()->letterTileKey));
+    EXPECT_TRUE(g.scene->viewerRack().contains(b->data()->letterTileKey));
 
     // CANCEL with two tiles: the popover goes once the second has landed.
     g.advance(300ms);
     g.drag(GameScreen::centreOf(*b), g.scene->swapSlotCentre(1));
     g.advance(300ms);
+    EXPECT_TRUE(g.scene->state().letterTilesToSwap.contains(b->data()->letterTileKey));
     g.drag(GameScreen::centreOf(*c), g.scene->swapSlotCentre(2));
     g.advance(300ms);
+    EXPECT_TRUE(g.scene->state().letterTilesToSwap.contains(c->data()->letterTileKey));
     g.shot("swap-popover.png");
     const auto cancel = GameScreen::centreOf(*g.scene->cancelSwapButton());
     g.app->stage().touch(TouchPhase::Began, cancel.x, cancel.y);
