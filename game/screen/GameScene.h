@@ -249,6 +249,7 @@ private:
     GameSceneServices s_;
     GameSceneSeams seams_;
     GameSceneState state_;
+    TileMap noRack_;
     BoardLayoutParameters layout_;
     bool boardMissing_ = false;
 

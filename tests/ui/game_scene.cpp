@@ -208,6 +208,27 @@ TEST(GameScreenShell, TheThreeOpeningBranches) {
     }
 }
 
+TEST(GameScreenShell, ANewBoardCrossFadesOverSixHundredMilliseconds) {
+    GameScreen g(11, {red, blue}, red);
+    auto oldScroll = g.board().scrollView();
+    auto oldScores = g.scene->scoreTiles().at(red);
+    bool completed = false;
+    g.match->games.at("2").firstTurnPlayer = blue;
+    g.scene->buildPlayingBoard([&] { completed = true; });
+    auto newScroll = g.board().scrollView();
+    ASSERT_NE(newScroll, oldScroll);
+    g.advance(300ms);
+    EXPECT_GT(oldScroll->alpha(), 0.2);
+    EXPECT_LT(oldScroll->alpha(), 0.8);
+    EXPECT_FALSE(completed);
+    g.advance(400ms);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(oldScroll->isRemoved());
+    EXPECT_DOUBLE_EQ(newScroll->alpha(), 1);
+    EXPECT_NE(g.scene->scoreTiles().at(red), oldScores);  // rebuilt after their fade
+    EXPECT_EQ(g.board().fullBoardButton(), g.scene->fullBoardButton());
+}
+
 TEST(GameScreenShell, TilesLeftLabelCountsBagAndRack) {
     GameScreen g(11, {red, blue}, red);
     auto& st = g.scene->state();
