@@ -62,6 +62,8 @@
 
 namespace wd {
 
+struct GameSceneServices;
+
 class Application {
 public:
     // The backend's transport and connectivity test, when a test or tool brings its own;
@@ -178,6 +180,8 @@ public:
     [[nodiscard]] platform::LocalNotifications& localNotifications() { return *localNotifications_; }
     [[nodiscard]] platform::PushService& pushService() { return *pushService_; }
     [[nodiscard]] PushRegistration& pushRegistration() { return *pushRegistration_; }
+    // What the game screen is made with (its scene is registered as "gameScene").
+    [[nodiscard]] GameSceneServices gameSceneServices();
 
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;

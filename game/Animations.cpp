@@ -1,27 +1,10 @@
 #include "game/Animations.h"
 
-#include <iterator>
+#include <vector>
 
 #include "core/Defaults.h"
 
 namespace wd {
-
-namespace {
-
-// Each step's completion starts the next; the transitions own the chain, so it needs no owner.
-void bounceStep(platform::TransitionService& transitions, const std::weak_ptr<platform::DisplayObject>& view,
-                std::size_t step, platform::Millis delay) {
-    auto object = view.lock();
-    if (!object || step >= std::size(Animations::bounceScales)) return;
-    platform::TransitionParams p;
-    p.time = Animations::bounceStepTime;
-    p.delay = delay;
-    p.xScale = p.yScale = Animations::bounceScales[step];
-    p.onComplete = [&transitions, view, step] { bounceStep(transitions, view, step + 1, platform::Millis{0}); };
-    transitions.to(object, std::move(p));
-}
-
-}  // namespace
 
 Animations::Animations(platform::TransitionService& transitions, const Defaults& defaults)
     : transitions_(transitions), defaults_(defaults) {}
@@ -30,7 +13,15 @@ void Animations::bouncyViewAnimationForViewAfterDelay(const std::shared_ptr<plat
                                                       platform::Millis delay) {
     if (!view) return;
     view->setScale(0.3);
-    bounceStep(transitions_, view, 0, delay);
+    std::vector<platform::Step> steps{platform::Step::pause(delay)};
+    for (const double scale : bounceScales) {
+        platform::TransitionParams p;
+        p.time = bounceStepTime;
+        p.xScale = p.yScale = scale;
+        steps.push_back(platform::Step::tween(view, std::move(p)));
+    }
+    // The transitions own the run, so it needs no owner; it ends with the view.
+    transitions_.run(platform::Step::sequence(std::move(steps)));
 }
 
 void Animations::suckedViewIntoSingularity(const std::shared_ptr<platform::DisplayObject>& view) {

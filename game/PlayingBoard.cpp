@@ -110,24 +110,9 @@ std::vector<SquarePos> PlayingBoard::apexSquares() const {
     return {{1, n_}, {n_, 1}, {n_, m_}, {m_, n_}};
 }
 
-BoardViewport PlayingBoard::defaultViewport() const {
-    BoardViewport vp;
-    vp.scrollX = -parameters_.scrollViewScrollToCenterX;
-    vp.scrollY = -parameters_.scrollViewScrollToCenterY;
-    vp.boardX = parameters_.boardDiagonalLength / 2;
-    vp.boardY = parameters_.boardDiagonalLength / 2;
-    return vp;
-}
-
-BoardViewport PlayingBoard::currentViewport() const {
-    return hooks_.viewport ? hooks_.viewport() : defaultViewport();
-}
-
-platform::Point PlayingBoard::squareCenterInContent(const BoardSquare& square) const {
-    const BoardViewport vp = currentViewport();
-    const double unit = vp.scale * parameters_.tileWidth;
-    return {vp.viewLeft + vp.scrollX + vp.boardX + unit * (square.col - n_),
-            vp.viewTop + vp.scrollY + vp.boardY + unit * (square.row - n_)};
+BoardPoint PlayingBoard::squareCenter(SquarePos square) const {
+    const double tw = parameters_.tileWidth;
+    return {tw * square.col, tw * square.row};
 }
 
 std::optional<std::string> PlayingBoard::moverColor() const {
@@ -172,26 +157,24 @@ void PlayingBoard::disconnectLetterTileFromBoard(const LetterTileRef& tile) {
 
 // --- Placing -------------------------------------------------------------------------
 
-void PlayingBoard::placeTileOntoBoard(const LetterTileRef& tile, platform::Point dragPosition, SquarePos square,
-                                      PlacementStart start) {
-    placeTile(tile, dragPosition, square, start, /*applyLimit=*/true);
+std::optional<TilePlacement> PlayingBoard::placeTileOntoBoard(const LetterTileRef& tile, SquarePos square,
+                                                              PlacementStart start) {
+    return placeTile(tile, square, start, /*applyLimit=*/true, /*scale=*/1);
 }
 
-// 1. click; 2. bookkeeping of placed and moved tiles; 3. the limit of two moved tiles;
-// 4. the start point; 5. link; 6–7. the view slides the tile in from the start point.
-void PlayingBoard::placeTile(const LetterTileRef& tile, platform::Point dragPosition, SquarePos target,
-                             PlacementStart start, bool applyLimit, std::optional<SquarePos> slideFrom) {
-    if (!tile) return;
+// 1. (the view clicks); 2. bookkeeping of placed and moved tiles; 3. the limit of two
+// moved tiles; 4. the start point; 5. link; 6–7. the view slides the tile in from the start.
+std::optional<TilePlacement> PlayingBoard::placeTile(const LetterTileRef& tile, SquarePos target, PlacementStart start,
+                                                     bool applyLimit, double scale, std::optional<SquarePos> slideFrom) {
+    if (!tile) return std::nullopt;
     BoardSquare* square = boardTile(target);
-    if (square == nullptr) return;
+    if (square == nullptr) return std::nullopt;
     // A tile sent back to its square never lands on another tile laid there meanwhile: it
     // takes the nearest free square around it, as the search after a drop does.
     if (boardTileIsOccupied(*square) && square->letterTile != tile) {
-        square = nearestFreeSquareAround(*square, *tile, false, squareCenterInContent(*square));
-        if (square == nullptr) return;
+        square = nearestFreeSquareAround(*square, *tile, false, {squareCenter(square->pos()), scale});
+        if (square == nullptr) return std::nullopt;
     }
-
-    if (hooks_.playClickSound) hooks_.playClickSound();
 
     const int key = tile->letterTileKey;
     if (!tile->alreadyPlayed) {
@@ -207,8 +190,7 @@ void PlayingBoard::placeTile(const LetterTileRef& tile, platform::Point dragPosi
     if (applyLimit && wendrakedLetterTiles.size() > maxWendrakedTiles && tile->previousBoardTile) {
         // Back to its previous square, which un-marks it. In play that square is free (the tile
         // lay there until its drag began); were it taken, the tile lands beside it, still marked.
-        placeTile(tile, dragPosition, *tile->previousBoardTile, PlacementStart::FromDrop, /*applyLimit=*/false);
-        return;
+        return placeTile(tile, *tile->previousBoardTile, PlacementStart::FromDrop, /*applyLimit=*/false, scale);
     }
 
     SquarePos startSquare = square->pos();
@@ -222,54 +204,49 @@ void PlayingBoard::placeTile(const LetterTileRef& tile, platform::Point dragPosi
     tile->row = square->row;
     tile->col = square->col;
     connectLetterTileToBoard(tile);
-
-    if (hooks_.tilePlaced) {
-        TilePlacement placement{tile, square->pos(), std::nullopt, startSquare};
-        if (start == PlacementStart::FromDrop) placement.dropPoint = dragPosition;
-        hooks_.tilePlaced(placement);
-    }
+    return TilePlacement{tile, square->pos(), start, startSquare};
 }
 
-void PlayingBoard::returnWendrakedTilesToPreviousSquares() {
+std::vector<TilePlacement> PlayingBoard::returnWendrakedTilesToPreviousSquares() {
     std::vector<std::pair<LetterTileRef, SquarePos>> moving;
     for (const auto& [key, tile] : wendrakedLetterTiles) {
         if (!tile->previousBoardTile) continue;
         moving.emplace_back(tile, tile->boardTile.value_or(*tile->previousBoardTile));
         unlinkFromSquare(*tile);
     }
+    std::vector<TilePlacement> placements;
     for (const auto& [tile, from] : moving)
-        placeTile(tile, {}, *tile->previousBoardTile, PlacementStart::FromCurrentSquare, /*applyLimit=*/false, from);
+        if (auto p = placeTile(tile, *tile->previousBoardTile, PlacementStart::FromCurrentSquare, false, 1, from))
+            placements.push_back(std::move(*p));
+    return placements;
 }
 
 // --- Dropping ------------------------------------------------------------------------
 
-std::optional<int> PlayingBoard::rowUnder(double y, const BoardViewport& vp) const {
-    const double half = parameters_.tileWidth * vp.scale / 2 + kEdgeTolerance;
-    for (int i = 1; i <= m_; ++i) {
-        const double centreY = vp.viewTop + vp.scrollY + vp.boardY + vp.scale * parameters_.tileWidth * (i - n_);
-        if (std::abs(centreY - y) <= half) return i;
-    }
+// The first line (row or column number) whose centre lies within half a square of the
+// coordinate, both ends included.
+std::optional<int> PlayingBoard::lineUnder(double coordinate) const {
+    const double tw = parameters_.tileWidth;
+    const double half = tw / 2 + kEdgeTolerance;
+    for (int i = 1; i <= m_; ++i)
+        if (std::abs(tw * i - coordinate) <= half) return i;
     return std::nullopt;
 }
 
-std::optional<int> PlayingBoard::columnUnder(double x, const BoardViewport& vp) const {
-    const double half = parameters_.tileWidth * vp.scale / 2 + kEdgeTolerance;
-    for (int i = 1; i <= m_; ++i) {
-        const double centreX = vp.viewLeft + vp.scrollX + vp.boardX + vp.scale * parameters_.tileWidth * (i - n_);
-        if (std::abs(centreX - x) <= half) return i;
-    }
-    return std::nullopt;
+std::optional<SquarePos> PlayingBoard::squareAt(BoardPoint point) const {
+    const auto row = lineUnder(point.y);
+    const auto col = lineUnder(point.x);
+    if (!row || !col) return std::nullopt;
+    return SquarePos{*row, *col};
 }
 
 // Rings of growing Chebyshev distance around `centre`, up to N − 1. In the first ring
-// with a free square of the tile's colour or of the neutral area, the one nearest to
-// `from` wins (Manhattan distance, floored, counted as at most boardDiagonalLength);
-// among equally near ones the lowest boardTileID (row-major order) wins.
+// with a free square of the tile's colour or of the neutral area, the one nearest to the
+// drop wins (Manhattan distance on screen, floored, counted as at most
+// boardDiagonalLength); among equally near ones the lowest boardTileID (row-major order).
 BoardSquare* PlayingBoard::nearestFreeSquareAround(const BoardSquare& centre, const LetterTileData& tile,
-                                                   bool ignoreSquareColor, platform::Point from) {
+                                                   bool ignoreSquareColor, BoardDrop from) {
     const std::string& tileColor = tile.playerColor;
-    const BoardViewport vp = currentViewport();
-    const double unit = vp.scale * parameters_.tileWidth;
     for (int r = 1; r <= n_ - 1; ++r) {
         BoardSquare* best = nullptr;
         double bestDistance = 0;
@@ -280,10 +257,9 @@ BoardSquare* PlayingBoard::nearestFreeSquareAround(const BoardSquare& centre, co
                 // The square the tile itself lies on counts as free: it is leaving it.
                 if (sq == nullptr || (boardTileIsOccupied(*sq) && sq->letterTile.get() != &tile)) continue;
                 if (!ignoreSquareColor && sq->playerColor != tileColor && sq->playerColor != noColor) continue;
-                const double x = vp.viewLeft + vp.scrollX + vp.boardX + unit * (sq->col - n_);
-                const double y = vp.viewTop + vp.scrollY + vp.boardY + unit * (sq->row - n_);
-                const double distance = std::min(std::floor(std::abs(x - from.x) + std::abs(y - from.y)),
-                                                  parameters_.boardDiagonalLength);
+                const BoardPoint c = squareCenter(sq->pos());
+                const double onScreen = from.scale * (std::abs(c.x - from.at.x) + std::abs(c.y - from.at.y));
+                const double distance = std::min(std::floor(onScreen + kEdgeTolerance), parameters_.boardDiagonalLength);
                 if (best == nullptr || distance < bestDistance ||
                     (distance == bestDistance && sq->boardTileID < best->boardTileID)) {
                     best = sq;
@@ -296,40 +272,32 @@ BoardSquare* PlayingBoard::nearestFreeSquareAround(const BoardSquare& centre, co
     return nullptr;
 }
 
-std::optional<bool> PlayingBoard::tileWasDroppedOnBoard(const LetterTileRef& tile, platform::Point dropPoint,
-                                                        bool ignoreSquareColor) {
-    if (!tile) return std::nullopt;
-    const BoardViewport vp = currentViewport();
-    const auto row = rowUnder(dropPoint.y, vp);
-    const auto col = columnUnder(dropPoint.x, vp);
-    if (!row || !col) return std::nullopt;
+DropOutcome PlayingBoard::tileWasDroppedOnBoard(const LetterTileRef& tile, BoardDrop drop, bool ignoreSquareColor) {
+    if (!tile) return {};
+    const auto pos = squareAt(drop.at);
+    if (!pos) return {};
+    auto placed = [&](SquarePos square) -> DropOutcome {
+        auto placement = placeTile(tile, square, PlacementStart::FromDrop, true, drop.scale);
+        if (!placement) return {};
+        return {true, std::move(placement)};
+    };
 
-    BoardSquare* target = boardTile(*row, *col);
+    BoardSquare* target = boardTile(*pos);
     const auto mover = moverColor();
     const bool allowed = target != nullptr && (ignoreSquareColor || target->playerColor == noColor ||
                                                (mover && target->playerColor == *mover));
     if (allowed) {
-        if (!boardTileIsOccupied(*target) || target->letterTile == tile) {
-            placeTile(tile, dropPoint, target->pos(), PlacementStart::FromDrop, true);
-            return true;
-        }
-        BoardSquare* nearest = nearestFreeSquareAround(*target, *tile, ignoreSquareColor, dropPoint);
-        if (nearest == nullptr) return std::nullopt;
-        placeTile(tile, dropPoint, nearest->pos(), PlacementStart::FromDrop, true);
-        return true;
+        if (!boardTileIsOccupied(*target) || target->letterTile == tile) return placed(target->pos());
+        BoardSquare* nearest = nearestFreeSquareAround(*target, *tile, ignoreSquareColor, drop);
+        if (nearest == nullptr) return {};
+        return placed(nearest->pos());
     }
 
     // Outside the diamond or a square the mover may not use: back where the tile came from.
-    if (tile->boardTile) {
-        placeTile(tile, dropPoint, *tile->boardTile, PlacementStart::FromDrop, true);
-        return true;
-    }
-    if (tile->previousBoardTile) {
-        placeTile(tile, dropPoint, *tile->previousBoardTile, PlacementStart::FromDrop, true);
-        return true;
-    }
-    if (!tile->alreadyPlayed) return false;
-    return std::nullopt;
+    if (tile->boardTile) return placed(*tile->boardTile);
+    if (tile->previousBoardTile) return placed(*tile->previousBoardTile);
+    if (!tile->alreadyPlayed) return {false, std::nullopt};
+    return {};
 }
 
 // --- Words ---------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // The model of the diamond board: its squares with zones, owners and multipliers, which
 // tile lies where, the placement of a dropped tile (colour rule, ring search, the limit
-// of two moved tiles per turn) and the scan for words. It draws nothing: the board view
-// listens to placements and tells the model its scale and scroll position.
+// of two moved tiles per turn) and the scan for words. It draws nothing and plays no
+// sound: it takes squares and board points and answers with what changed.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,20 +14,21 @@
 #include "game/BoardSquare.h"
 #include "game/BoardWord.h"
 #include "game/LetterTileData.h"
-#include "platform/DisplayObject.h"
 
 namespace wd {
 
-// Where the board is on screen when a tile is dropped. Square (r, c) lies at
-// tileWidth × (c − N, r − N) from the board group's centre, in board-group units, so its
-// centre in content coordinates is
-//   (viewLeft + scrollX + boardX + scale × tileWidth × (c − N),
-//    viewTop + scrollY + boardY + scale × tileWidth × (r − N)).
-struct BoardViewport {
-    double scale = 1;                 // the board group's scale (1, zoomed 1.875)
-    double scrollX = 0, scrollY = 0;  // the scroll view's content position (−400 when scrolled 400 right)
-    double boardX = 0, boardY = 0;    // the board group's position in the scroll content
-    double viewLeft = 0, viewTop = 0; // the scroll view's top left corner in content coordinates
+// A point in the squares' own coordinates: square (r, c) is centred at
+// tileWidth × (c, r). The board view maps a finger's position to one of these.
+struct BoardPoint {
+    double x = 0, y = 0;
+};
+
+// A drop as the board view sees it: where the drop point lies on the board, and how many
+// content units one board unit spans at the board's current scale (distances of the ring
+// search are measured on screen).
+struct BoardDrop {
+    BoardPoint at;
+    double scale = 1;
 };
 
 // How a placed tile reaches its square (the "from drop" argument of the placement).
@@ -37,12 +38,20 @@ enum class PlacementStart {
     AtSquare,           // absent: shown on the square at once
 };
 
-// What the board view animates after a placement.
+// What a placement changed, for the view to show: the tile now lies on `square`; it
+// comes from the drop point (FromDrop) or from `startSquare`. Every placement clicks.
 struct TilePlacement {
     LetterTileRef tile;
-    SquarePos square;                         // where it lies now
-    std::optional<platform::Point> dropPoint;  // FromDrop: start there (content coordinates)
-    SquarePos startSquare;                    // otherwise: start on this square
+    SquarePos square;
+    PlacementStart start = PlacementStart::AtSquare;
+    SquarePos startSquare;
+};
+
+// The answer to a drop: true when the tile was placed, false when a rack tile should go
+// back to the rack, none when nothing moved; and the placement when there was one.
+struct DropOutcome {
+    std::optional<bool> placed;
+    std::optional<TilePlacement> placement;
 };
 
 class PlayingBoard {
@@ -50,10 +59,7 @@ public:
     using TileMap = std::map<int, LetterTileRef>;  // tile key → tile
 
     struct Hooks {
-        std::function<void()> playClickSound;                     // Sounds:play(Sounds.click)
-        std::function<void(const TilePlacement&)> tilePlaced;     // the view slides and scales the tile
         std::function<std::optional<std::string>()> loggedInUsername;  // none: nobody logged in
-        std::function<BoardViewport()> viewport;  // the view's current state; default: centred at scale 1
     };
 
     static constexpr int maxWendrakedTiles = 2;
@@ -92,14 +98,18 @@ public:
     std::map<std::string, TileMap> letterTilesOnBoard;
 
     // Lays a tile on a square (see the .cpp for the steps). A tile is disconnected before
-    // it is placed elsewhere FromDrop; with FromCurrentSquare it is still linked.
-    void placeTileOntoBoard(const LetterTileRef& tile, platform::Point dragPosition, SquarePos square,
-                            PlacementStart start);
+    // it is placed elsewhere FromDrop; with FromCurrentSquare it is still linked. None when
+    // nothing moved (no such square, or no free square around a taken one).
+    std::optional<TilePlacement> placeTileOntoBoard(const LetterTileRef& tile, SquarePos square,
+                                                    PlacementStart start);
 
-    // A drop at `dropPoint` (content coordinates): true when the tile was placed, false when
-    // a rack tile should go back to the rack, none when nothing moved.
-    [[nodiscard]] std::optional<bool> tileWasDroppedOnBoard(const LetterTileRef& tile, platform::Point dropPoint,
-                                                            bool ignoreSquareColor = false);
+    // A drop of a tile at a point of the board (see DropOutcome).
+    [[nodiscard]] DropOutcome tileWasDroppedOnBoard(const LetterTileRef& tile, BoardDrop drop,
+                                                    bool ignoreSquareColor = false);
+
+    // The row and column under a board point (the lower number on a shared edge), none
+    // beyond the first or last row or column; the square there may lie outside the diamond.
+    [[nodiscard]] std::optional<SquarePos> squareAt(BoardPoint point) const;
 
     // Links a tile whose row and col are set to that square; nothing otherwise.
     void connectLetterTileToBoard(const LetterTileRef& tile);
@@ -115,24 +125,21 @@ public:
 
     // Sends every moved tile back to its previous square, sliding from where it lies; all
     // of them leave their squares first, so two tiles that swapped squares both get home.
-    void returnWendrakedTilesToPreviousSquares();
+    std::vector<TilePlacement> returnWendrakedTilesToPreviousSquares();
 
-    // The centre of a square in content coordinates under the view's current state.
-    [[nodiscard]] platform::Point squareCenterInContent(const BoardSquare& square) const;
-    // The centred view at scale 1, as the view stands after construction.
-    [[nodiscard]] BoardViewport defaultViewport() const;
+    // The centre of a square in the squares' own coordinates.
+    [[nodiscard]] BoardPoint squareCenter(SquarePos square) const;
 
 private:
     void buildSquares();
-    [[nodiscard]] BoardViewport currentViewport() const;
     [[nodiscard]] std::optional<std::string> moverColor() const;
-    void placeTile(const LetterTileRef& tile, platform::Point dragPosition, SquarePos target, PlacementStart start,
-                   bool applyLimit, std::optional<SquarePos> slideFrom = std::nullopt);
+    std::optional<TilePlacement> placeTile(const LetterTileRef& tile, SquarePos target, PlacementStart start,
+                                           bool applyLimit, double scale,
+                                           std::optional<SquarePos> slideFrom = std::nullopt);
     void unlinkFromSquare(LetterTileData& tile);
     [[nodiscard]] BoardSquare* nearestFreeSquareAround(const BoardSquare& centre, const LetterTileData& tile,
-                                                       bool ignoreSquareColor, platform::Point from);
-    [[nodiscard]] std::optional<int> rowUnder(double y, const BoardViewport& vp) const;
-    [[nodiscard]] std::optional<int> columnUnder(double x, const BoardViewport& vp) const;
+                                                       bool ignoreSquareColor, BoardDrop from);
+    [[nodiscard]] std::optional<int> lineUnder(double coordinate) const;
 
     BoardLayoutParameters parameters_;
     Hooks hooks_;

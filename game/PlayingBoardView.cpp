@@ -19,6 +19,7 @@ using platform::TransitionParams;
 constexpr double kTurn = 45;                // the inner group's turn; the squares turn back by as much
 constexpr double kBackgroundStroke = 3;
 constexpr double kBigLogoShare = 0.6;       // the big logo's width against the board's side
+constexpr double kBigLogoAlpha = 0.22;
 constexpr double kCornerLogoShare = 1.0 / 6;
 constexpr double kCornerLogoMargin = 20;
 constexpr double kBadgeMargin = 10;
@@ -54,9 +55,7 @@ std::unique_ptr<PlayingBoardView> PlayingBoardView::initBoardInstanceWithParamet
 PlayingBoardView::PlayingBoardView(BoardViewServices services, BoardLayoutParameters parameters)
     : s_(std::move(services)),
       tileStyle_(BoardTileStyle::fromDefaults(s_.defaults, s_.colors)),
-      board_(std::move(parameters), PlayingBoard::Hooks{s_.playClickSound,
-                                                        [this](const TilePlacement& p) { tilePlaced(p); },
-                                                        s_.loggedInUsername, [this] { return viewport(); }}) {
+      board_(std::move(parameters), PlayingBoard::Hooks{s_.loggedInUsername}) {
     buildView();
 }
 
@@ -123,9 +122,10 @@ void PlayingBoardView::buildView() {
     scrollView_->setScrollSize(b, b);
     if (p.drawCornerLogo) buildSnapshotExtras();
 
-    later(kFirstCentring, [this] {
-        jumpTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY);
-    });
+    s_.timers.performWithDelay(
+        kFirstCentring,
+        [this] { jumpTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY); }, 1,
+        &scope_);
 }
 
 void PlayingBoardView::buildBackgroundAndLogo(platform::GroupObject& base) {
@@ -141,11 +141,11 @@ void PlayingBoardView::buildBackgroundAndLogo(platform::GroupObject& base) {
     wendrakeLogo_->setRotation(-kTurn);
     const double w = kBigLogoShare * side;
     const double hh = w * s_.defaults.wendrakeLogoRatio;
-    const std::pair<const std::string*, const Color*> layers[] = {
-        {&s_.defaults.wendrakeLogo_1600_3_ImagePath, &s_.colors.wendrakeLogo3Color},
-        {&s_.defaults.wendrakeLogo_1600_6_ImagePath, &s_.colors.wendrakeLogo6Color},
-        {&s_.defaults.wendrakeLogo_1600_7_ImagePath, &s_.colors.wendrakeLogo7Color}};
-    for (const auto& [path, tint] : layers) s_.display.newImageRect(wendrakeLogo_.get(), *path, w, hh)->setFillColor(*tint);
+    // A calm mark under the play: the letters alone, faint, without the outline and accents
+    // the menu's logo carries.
+    auto letters = s_.display.newImageRect(wendrakeLogo_.get(), s_.defaults.wendrakeLogo_1600_3_ImagePath, w, hh);
+    letters->setFillColor(s_.colors.wendrakeLogo3Color);
+    wendrakeLogo_->setAlpha(kBigLogoAlpha);
 }
 
 // Two sets of N + 1 slots line the four edges; clipped by the container, each slot shows
@@ -259,19 +259,15 @@ double PlayingBoardView::zoomedTileScale() const {
     return parameters().letterTileScaleOnBoard * s_.defaults.boardZoomedScaleFactor;
 }
 
-BoardViewport PlayingBoardView::viewport() const {
-    if (!scrollView_ || !boardDisplayGroup_) return board_.defaultViewport();
-    BoardViewport vp;
-    vp.scale = boardScale();
-    const platform::Point content = scrollView_->getContentPosition();
-    vp.scrollX = content.x;
-    vp.scrollY = content.y;
-    vp.boardX = boardDisplayGroup_->x();
-    vp.boardY = boardDisplayGroup_->y();
-    const platform::Point corner = scrollView_->localToContent(0, 0);
-    vp.viewLeft = corner.x;
-    vp.viewTop = corner.y;
-    return vp;
+BoardDrop PlayingBoardView::boardDropAt(platform::Point content) const {
+    // Through the drawn groups' transforms, so a board that is turning or scaling maps the
+    // finger onto the square under it.
+    const platform::Point local = boardTileDisplayGroup_->contentToLocal(content.x, content.y);
+    return {{local.x, local.y}, boardScale()};
+}
+
+std::optional<SquarePos> PlayingBoardView::squareAt(platform::Point content) const {
+    return board_.squareAt(boardDropAt(content).at);
 }
 
 platform::Point PlayingBoardView::squarePosition(SquarePos square) const {
@@ -296,14 +292,20 @@ std::optional<bool> PlayingBoardView::tileWasDroppedOnBoard(const std::shared_pt
                                                             platform::Point dropPoint, bool ignoreSquareColor) {
     if (!tile) return std::nullopt;
     registerLetterTile(tile);
-    return board_.tileWasDroppedOnBoard(tile->data(), dropPoint, ignoreSquareColor);
+    const DropOutcome outcome = board_.tileWasDroppedOnBoard(tile->data(), boardDropAt(dropPoint), ignoreSquareColor);
+    if (outcome.placement) showPlacement(*outcome.placement, dropPoint);
+    return outcome.placed;
 }
 
 void PlayingBoardView::placeTileOntoBoard(const std::shared_ptr<LetterTile>& tile, platform::Point dropPoint,
                                           SquarePos square, PlacementStart start) {
     if (!tile) return;
     registerLetterTile(tile);
-    board_.placeTileOntoBoard(tile->data(), dropPoint, square, start);
+    if (auto placement = board_.placeTileOntoBoard(tile->data(), square, start)) showPlacement(*placement, dropPoint);
+}
+
+void PlayingBoardView::returnWendrakedTilesToPreviousSquares() {
+    for (const TilePlacement& p : board_.returnWendrakedTilesToPreviousSquares()) showPlacement(p, {});
 }
 
 void PlayingBoardView::connectLetterTileToBoard(const std::shared_ptr<LetterTile>& tile) {
@@ -316,17 +318,18 @@ void PlayingBoardView::disconnectLetterTileFromBoard(const std::shared_ptr<Lette
     if (tile) board_.disconnectLetterTileFromBoard(tile->data());
 }
 
-// Steps 5 to 7 of a placement: into the square group, from the drop point (or the start
-// square) to the square in Defaults.tileSnapTime, scaling to fill it.
-void PlayingBoardView::tilePlaced(const TilePlacement& placement) {
+// A placement on screen: a click; into the square group, from the drop point (or the
+// start square) to the square in Defaults.tileSnapTime, scaling to fill it.
+void PlayingBoardView::showPlacement(const TilePlacement& placement, platform::Point dropPoint) {
+    if (s_.playClickSound) s_.playClickSound();
     auto tile = drawnTile(placement.tile);
     if (!tile) return;
     // The placement takes over the tile: a pick-up growth still running would undo its scale.
     s_.transitions.cancelAll(*tile);
+    s_.transitions.stopChannel(*tile);
     boardTileDisplayGroup_->insert(tile);
-    const platform::Point start = placement.dropPoint
-                                      ? boardTileDisplayGroup_->contentToLocal(placement.dropPoint->x,
-                                                                               placement.dropPoint->y)
+    const platform::Point start = placement.start == PlacementStart::FromDrop
+                                      ? boardTileDisplayGroup_->contentToLocal(dropPoint.x, dropPoint.y)
                                       : squarePosition(placement.startSquare);
     tile->setPosition(start.x, start.y);
     const platform::Point end = squarePosition(placement.square);
@@ -341,24 +344,17 @@ void PlayingBoardView::tilePlaced(const TilePlacement& placement) {
         t.xScale = scale;
         t.yScale = scale;
     }
-    s_.transitions.to(tile, std::move(t), &scope_);
+    s_.transitions.play(*tile, platform::Step::tween(tile, std::move(t)), &scope_);
 }
 
 // ---- Scrolling ----------------------------------------------------------------------
 
 void PlayingBoardView::jumpTo(double x, double y) { scrollView_->scrollToPosition({x, y, Millis{0}, {}}); }
 
-void PlayingBoardView::scrollTo(double x, double y, Millis time, Then then) {
+void PlayingBoardView::scrollTo(double x, double y, Millis time, std::function<void()> then) {
     platform::ScrollToOptions o{x, y, time, {}};
     if (then) o.onComplete = scope_.guard(std::move(then));
     scrollView_->scrollToPosition(std::move(o));
-}
-
-void PlayingBoardView::later(Millis delay, Then fn) { s_.timers.performWithDelay(delay, std::move(fn), 1, &scope_); }
-
-void PlayingBoardView::tail(Millis delay, Then fn) {
-    std::erase_if(tails_, [this](platform::TimerId id) { return !s_.timers.isActive(id); });
-    tails_.push_back(s_.timers.performWithDelay(delay, std::move(fn), 1, &scope_));
 }
 
 void PlayingBoardView::releaseSnap(const platform::ScrollEvent& event) {
@@ -417,21 +413,23 @@ void PlayingBoardView::scrollViewToRight() {
 }
 
 // ---- Zoom and full view ---------------------------------------------------------------
+// Every change of the board group runs on its channel: a new change replaces the one
+// before, with whatever it still had to do.
 
-void PlayingBoardView::animateBoard(TransitionParams params) {
-    s_.transitions.cancel(boardTransition_);
-    for (const platform::TimerId id : tails_) s_.timers.cancel(id);
-    tails_.clear();
-    if (params.onComplete) params.onComplete = scope_.guard(std::move(params.onComplete));
-    boardTransition_ = s_.transitions.to(boardDisplayGroup_, std::move(params), &scope_);
+void PlayingBoardView::animateBoard(platform::Step change) {
+    s_.transitions.play(*boardDisplayGroup_, std::move(change), &scope_);
+}
+
+platform::Step PlayingBoardView::boardTween(TransitionParams params) const {
+    params.time = s_.defaults.standardAnimationTime;
+    return platform::Step::tween(boardDisplayGroup_, std::move(params));
 }
 
 void PlayingBoardView::animateLogoRotation(double rotation) {
-    s_.transitions.cancel(logoTransition_);
     TransitionParams t;
     t.time = s_.defaults.standardAnimationTime;
     t.rotation = rotation;
-    logoTransition_ = s_.transitions.to(wendrakeLogo_, std::move(t), &scope_);
+    s_.transitions.play(*wendrakeLogo_, platform::Step::tween(wendrakeLogo_, std::move(t)), &scope_);
 }
 
 void PlayingBoardView::fadeButtons(double fullBoardAlpha, double restoreAlpha) {
@@ -462,6 +460,30 @@ bool PlayingBoardView::doubleTap(const platform::TapEvent& event) {
     return true;
 }
 
+// Once a zoom has ended the board moves to the middle of the content and the view jumps
+// with it, so nothing moves on screen. Both are set again a few milliseconds later (a
+// scroll view can still be settling the jump); `last` runs when the board may be touched.
+platform::Step PlayingBoardView::settleAfterZoom(double boardAt, platform::Point viewAt,
+                                                 std::function<void()> last) {
+    using platform::Step;
+    auto placeBoard = [this, boardAt] { boardDisplayGroup_->setPosition(boardAt, boardAt); };
+    auto jump = [this, viewAt] { jumpTo(viewAt.x, viewAt.y); };
+    return Step::sequence({
+        Step::call([this, placeBoard, jump] {
+            placeBoard();
+            jump();
+            s_.stage.setFocus(nullptr);
+            enableButtons(true);
+        }),
+        Step::parallel({
+            Step::sequence({Step::pause(kBoardSetAgain), Step::call(placeBoard)}),
+            Step::sequence({Step::pause(kJumpAgain), Step::call(jump)}),
+            Step::sequence({Step::pause(s_.defaults.timeBeforeBoardInteractionReenabledAfterZoom),
+                            Step::call(std::move(last))}),
+        }),
+    });
+}
+
 void PlayingBoardView::zoomIn() {
     const double factor = s_.defaults.boardZoomedScaleFactor;
     const double zoomed = B() * factor;
@@ -476,29 +498,18 @@ void PlayingBoardView::zoomIn() {
 
     const double w = W(), hh = h();
     TransitionParams t;
-    t.time = s_.defaults.standardAnimationTime;
     t.xScale = factor;
     t.yScale = factor;
     t.x = p0.x + 3 * w / 2;
     t.y = p0.y + 15 * w / 8 - 3 * hh / 4;
-    t.onComplete = [this, p0, zoomed, w, hh] {
-        // The board moves to the middle of the zoomed content and the view follows it, so
-        // nothing moves on screen; both are done twice as the original engine needed.
-        boardDisplayGroup_->setPosition(zoomed / 2, zoomed / 2);
-        tail(kBoardSetAgain, [this, zoomed] { boardDisplayGroup_->setPosition(zoomed / 2, zoomed / 2); });
-        const double x1 = 2 * p0.x - 3 * w / 8, y1 = 2 * p0.y - 3 * hh / 4;
-        jumpTo(x1, y1);
-        tail(kJumpAgain, [this, x1, y1] { jumpTo(x1, y1); });
-        s_.stage.setFocus(nullptr);
-        enableButtons(true);
-        tail(s_.defaults.timeBeforeBoardInteractionReenabledAfterZoom, [this] { endChange(); });
-    };
-    animateBoard(std::move(t));
+    const platform::Point viewAt{2 * p0.x - 3 * w / 8, 2 * p0.y - 3 * hh / 4};
+    animateBoard(platform::Step::sequence(
+        {boardTween(std::move(t)), settleAfterZoom(zoomed / 2, viewAt, [this] { endChange(); })}));
 }
 
 // From the full view the restore and the zoom out run as one animation, so scale and
 // rotation are never driven twice at once; the board ends upright at scale 1 either way.
-void PlayingBoardView::zoomOut(bool fromFullView, Then then) {
+platform::Step PlayingBoardView::zoomOutSteps(bool fromFullView) {
     enableButtons(false);
     const double b = B();
     scrollView_->setScrollSize(b, b);
@@ -510,31 +521,26 @@ void PlayingBoardView::zoomOut(bool fromFullView, Then then) {
         fadeButtons(1, 0);
     }
     TransitionParams t;
-    t.time = s_.defaults.standardAnimationTime;
     t.xScale = 1;
     t.yScale = 1;
     t.x = -p0.x + W() / 2;
     t.y = -p0.y + h();
     if (fromFullView || boardRotation() != 0) t.rotation = 0;
-    t.onComplete = [this, b, then = std::move(then)] {
-        boardDisplayGroup_->setPosition(b / 2, b / 2);
-        tail(kBoardSetAgain, [this, b] { boardDisplayGroup_->setPosition(b / 2, b / 2); });
-        const double cx = -parameters().scrollViewScrollToCenterX, cy = -parameters().scrollViewScrollToCenterY;
-        jumpTo(cx, cy);
-        tail(kJumpAgain, [this, cx, cy] { jumpTo(cx, cy); });
-        const bool fullViewNext = boardWasZoomedWithFullBoardButton_;
-        boardWasZoomedWithFullBoardButton_ = false;
-        s_.stage.setFocus(nullptr);
-        enableButtons(true);
-        // The view is unlocked before the full view starts, which locks it again.
-        tail(s_.defaults.timeBeforeBoardInteractionReenabledAfterZoom, [this, fullViewNext, then] {
-            endChange();
-            if (fullViewNext) enterFullView();
-            if (then) then();
-        });
-    };
-    animateBoard(std::move(t));
+    const platform::Point centre{-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY};
+    // The full-board button's mark is read and cleared when the zoom out ends.
+    auto fullViewNext = std::make_shared<bool>(false);
+    return platform::Step::sequence({boardTween(std::move(t)), platform::Step::call([this, fullViewNext] {
+                                         *fullViewNext = boardWasZoomedWithFullBoardButton_;
+                                         boardWasZoomedWithFullBoardButton_ = false;
+                                     }),
+                                     settleAfterZoom(b / 2, centre, [this, fullViewNext] {
+                                         // The view is unlocked before the full view starts, which locks it again.
+                                         endChange();
+                                         if (*fullViewNext) enterFullView();
+                                     })});
 }
+
+void PlayingBoardView::zoomOut(bool fromFullView) { animateBoard(zoomOutSteps(fromFullView)); }
 
 std::optional<bool> PlayingBoardView::fullBoardButtonActivated() {
     if (snapshotIsRunning_) return std::nullopt;
@@ -557,77 +563,89 @@ void PlayingBoardView::enterFullView() {
     scrollTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY, kFullViewScrollTime);
     scrollView_->setIsLocked(true);
     TransitionParams t;
-    t.time = s_.defaults.standardAnimationTime;
     t.xScale = t.yScale = parameters().boardWidth / B();
     t.rotation = -kTurn;
-    t.onComplete = [this] {
-        enableButtons(true);
-        if (!snapshotIsRunning_) boardIsZooming_ = false;
-    };
-    animateBoard(std::move(t));
+    animateBoard(platform::Step::sequence({boardTween(std::move(t)), platform::Step::call([this] {
+                                               enableButtons(true);
+                                               if (!snapshotIsRunning_) boardIsZooming_ = false;
+                                           })}));
     animateLogoRotation(0);  // stays upright while the board turns
     fadeButtons(0, 1);
 }
 
 void PlayingBoardView::restoreBoardFromFullView() {
-    if (!snapshotIsRunning_) restore({});
+    if (!snapshotIsRunning_) animateBoard(restoreSteps());
 }
 
-void PlayingBoardView::restore(Then then) {
+platform::Step PlayingBoardView::restoreSteps() {
     enableButtons(false);
     if (!snapshotIsRunning_) scrollView_->setIsLocked(false);
+    animateLogoRotation(-kTurn);
+    fadeButtons(1, 0);
     TransitionParams t;
-    t.time = s_.defaults.standardAnimationTime;
     t.xScale = 1;
     t.yScale = 1;
     t.rotation = 0;
-    t.onComplete = [this, then = std::move(then)] {
-        enableButtons(true);
-        if (!snapshotIsRunning_) boardIsZooming_ = false;
-        if (then) then();
-    };
-    animateBoard(std::move(t));
-    animateLogoRotation(-kTurn);
-    fadeButtons(1, 0);
+    return platform::Step::sequence({boardTween(std::move(t)), platform::Step::call([this] {
+                                         enableButtons(true);
+                                         if (!snapshotIsRunning_) boardIsZooming_ = false;
+                                     })});
 }
 
 // ---- Snapshot -----------------------------------------------------------------------
 
-// One step after another: back from the full view, out of the zoom, then the shrink, so
-// the board is never animated by two changes at once and the picture shows all of it.
+// One step after another: back from the full view or out of the zoom, then the shrink,
+// so the board is never animated by two changes at once and the picture shows all of it.
 void PlayingBoardView::snapshotBoard(std::function<void(bool)> onDone) {
+    using platform::Step;
     if (snapshotIsRunning_) return;
     snapshotIsRunning_ = true;
     snapshotDone_ = std::move(onDone);
     snapshotWritten_ = false;
+    setSnapshotExtrasAlpha(1);
+    scrollView_->setIsLocked(true);
+    boardIsZooming_ = true;
+    boardWasZoomedWithFullBoardButton_ = false;
+
+    std::vector<Step> steps;
+    // A restore ends upright at scale 1, and so does a zoom out.
+    if (isInFullView() || boardRotation() != 0) steps.push_back(restoreSteps());
+    else if (boardScale() != 1) steps.push_back(zoomOutSteps(false));
+    TransitionParams shrink;
+    shrink.xScale = kSnapshotScale;
+    shrink.yScale = kSnapshotScale;
+    TransitionParams back;
+    back.xScale = 1;
+    back.yScale = 1;
+    steps.push_back(Step::call([this] {
+        scrollTo(-W() / 2, -parameters().scrollViewScrollToCenterY, s_.defaults.standardAnimationTime,
+                 [this] { autoScrollToScoringZoneIsTakingPlace_ = false; });
+    }));
+    steps.push_back(Step::parallel(
+        {boardTween(std::move(shrink)),
+         Step::sequence({Step::pause(s_.defaults.standardAnimationTime + kPictureAfterShrink),
+                         Step::call([this] { takeSnapshotPicture(); })})}));
+    steps.push_back(Step::pause(kSnapshotRestoreDelay));
+    steps.push_back(Step::call([this] {
+        scrollView_->setHeight(s_.defaults.scrollViewHeight);
+        jumpTo(-W() / 2, -parameters().scrollViewScrollToCenterY);
+    }));
+    steps.push_back(boardTween(std::move(back)));
+    steps.push_back(Step::call([this] {
+        snapshotIsRunning_ = false;
+        endChange();
+        setSnapshotExtrasAlpha(0);
+        if (auto done = std::move(snapshotDone_)) done(snapshotWritten_);
+    }));
+    animateBoard(Step::sequence(std::move(steps)));
+}
+
+void PlayingBoardView::setSnapshotExtrasAlpha(double alpha) {
     for (platform::DisplayObject* extra : {static_cast<platform::DisplayObject*>(cornerLogo_.get()),
                                            static_cast<platform::DisplayObject*>(appStoreBadge_.get()),
                                            static_cast<platform::DisplayObject*>(googlePlayBadge_.get()),
                                            static_cast<platform::DisplayObject*>(infoTextLabel_.get())})
-        if (extra) extra->setAlpha(1);
-    scrollView_->setIsLocked(true);
-    boardIsZooming_ = true;
-    boardWasZoomedWithFullBoardButton_ = false;
-    continueSnapshot();
-}
-
-void PlayingBoardView::continueSnapshot() {
-    if (isInFullView() || boardRotation() != 0) {
-        restore([this] { continueSnapshot(); });
-        return;
-    }
-    if (boardScale() != 1) {
-        zoomOut(false, [this] { continueSnapshot(); });
-        return;
-    }
-    scrollTo(-W() / 2, -parameters().scrollViewScrollToCenterY, s_.defaults.standardAnimationTime,
-             [this] { autoScrollToScoringZoneIsTakingPlace_ = false; });
-    TransitionParams t;
-    t.time = s_.defaults.standardAnimationTime;
-    t.xScale = kSnapshotScale;
-    t.yScale = kSnapshotScale;
-    animateBoard(std::move(t));
-    later(s_.defaults.standardAnimationTime + kPictureAfterShrink, [this] { takeSnapshotPicture(); });
+        if (extra) extra->setAlpha(alpha);
 }
 
 void PlayingBoardView::takeSnapshotPicture() {
@@ -640,26 +658,6 @@ void PlayingBoardView::takeSnapshotPicture() {
     const auto file = s_.files.documentPath(s_.defaults.boardSnapshotImageFileName);
     snapshotWritten_ = s_.renderer != nullptr && !file.empty() && s_.renderer->writePng(*scrollView_, file);
     scrollView_->setIsBackgroundHidden(true);
-
-    later(kSnapshotRestoreDelay, [this] {
-        scrollView_->setHeight(s_.defaults.scrollViewHeight);
-        jumpTo(-W() / 2, -parameters().scrollViewScrollToCenterY);
-        TransitionParams t;
-        t.time = s_.defaults.standardAnimationTime;
-        t.xScale = 1;
-        t.yScale = 1;
-        t.onComplete = [this] {
-            snapshotIsRunning_ = false;
-            endChange();
-            for (platform::DisplayObject* extra : {static_cast<platform::DisplayObject*>(cornerLogo_.get()),
-                                                   static_cast<platform::DisplayObject*>(appStoreBadge_.get()),
-                                                   static_cast<platform::DisplayObject*>(googlePlayBadge_.get()),
-                                                   static_cast<platform::DisplayObject*>(infoTextLabel_.get())})
-                if (extra) extra->setAlpha(0);
-            if (auto done = std::move(snapshotDone_)) done(snapshotWritten_);
-        };
-        animateBoard(std::move(t));
-    });
 }
 
 }  // namespace wd

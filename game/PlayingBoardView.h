@@ -2,8 +2,8 @@
 // The board on screen: the diamond drawn inside a scroll view, with the snap back to the
 // centre on release, the double-tap zoom, the upright full-board view, the scrolls to a
 // scoring zone and the square snapshot "WendrakeMessage.png". It owns the board model
-// (PlayingBoard), tells it the current scale and scroll position for its hit test, and
-// slides the drawn tiles the model places.
+// (PlayingBoard): it maps a finger's position onto the board for the model, and shows
+// what the model answers (a click, the tile sliding onto its square).
 //
 // Structure: scrollView > boardDisplayGroup (origin at the board's centre) > a group
 // turned 45° holding the cached layer of what never moves (the background square, the big
@@ -134,46 +134,50 @@ public:
                                               bool ignoreSquareColor = false);
     void placeTileOntoBoard(const std::shared_ptr<LetterTile>& tile, platform::Point dropPoint, SquarePos square,
                             PlacementStart start);
+    // Every tile moved this turn slides back to the square of its last commit.
+    void returnWendrakedTilesToPreviousSquares();
     void connectLetterTileToBoard(const std::shared_ptr<LetterTile>& tile);
     void disconnectLetterTileFromBoard(const std::shared_ptr<LetterTile>& tile);
 
     // Where a square's centre lies in boardTileDisplayGroup.
     [[nodiscard]] platform::Point squarePosition(SquarePos square) const;
+    // A point of the content area on the board, through the board's current scroll,
+    // scale and rotation.
+    [[nodiscard]] BoardDrop boardDropAt(platform::Point content) const;
+    // The row and column under a point of the content area; none beyond the board's lines.
+    [[nodiscard]] std::optional<SquarePos> squareAt(platform::Point content) const;
 
 private:
-    // What runs when a step of a change has ended.
-    using Then = std::function<void()>;
-
     void buildView();
     void buildBackgroundAndLogo(platform::GroupObject& base);
     void buildEdgeLabels(platform::GroupObject& base);
     void buildSquares();
     void buildSnapshotExtras();
 
-    [[nodiscard]] BoardViewport viewport() const;
-    void tilePlaced(const TilePlacement& placement);
+    void showPlacement(const TilePlacement& placement, platform::Point dropPoint);
     [[nodiscard]] std::shared_ptr<LetterTile> drawnTile(const LetterTileRef& data) const;
 
     void releaseSnap(const platform::ScrollEvent& event);
     bool doubleTap(const platform::TapEvent& event);
     void zoomIn();
-    void zoomOut(bool fromFullView, Then then = {});
+    void zoomOut(bool fromFullView);
+    [[nodiscard]] platform::Step zoomOutSteps(bool fromFullView);
+    [[nodiscard]] platform::Step settleAfterZoom(double boardAt, platform::Point viewAt, std::function<void()> last);
     void enterFullView();
-    void restore(Then then);
+    [[nodiscard]] platform::Step restoreSteps();
     void zoneScroll(double x, double y);
-    void continueSnapshot();
     void takeSnapshotPicture();
+    void setSnapshotExtrasAlpha(double alpha);
 
-    // The one running animation of the board group: a new one replaces it.
-    void animateBoard(platform::TransitionParams params);
+    // The board group's channel: a new change replaces the one running.
+    void animateBoard(platform::Step change);
+    // A standard-time tween of the board group.
+    [[nodiscard]] platform::Step boardTween(platform::TransitionParams params) const;
     void animateLogoRotation(double rotation);
     void fadeButtons(double fullBoardAlpha, double restoreAlpha);
     void enableButtons(bool enabled);
     void jumpTo(double x, double y);
-    void scrollTo(double x, double y, platform::Millis time, Then then = {});
-    void later(platform::Millis delay, Then fn);
-    // A step that finishes a change; the next change of the board cancels it.
-    void tail(platform::Millis delay, Then fn);
+    void scrollTo(double x, double y, platform::Millis time, std::function<void()> then = {});
     // Ends a change: the flag and the lock go, unless a snapshot holds them.
     void endChange();
 
@@ -205,8 +209,6 @@ private:
     std::function<void(bool)> snapshotDone_;
     bool snapshotWritten_ = false;
     std::optional<platform::TapEvent> lastDoubleTap_;
-    platform::TransitionId boardTransition_ = 0, logoTransition_ = 0;
-    std::vector<platform::TimerId> tails_;
     platform::ListenerId tapListener_ = 0;
     platform::Scope scope_;  // declared last: cancels the timers and animations first
 };

@@ -201,10 +201,11 @@ TEST(BoardView, SquaresLieWhereTheModelLooksForThemAtEveryBoardSize) {
     for (const int n : {7, 9, 11, 13, 15}) {
         BoardScene s(n);
         for (const BoardSquare& sq : s.board->model().squares()) {
-            const platform::Point model = s.board->model().squareCenterInContent(sq);
-            const platform::Point drawn = s.squareOnScreen(sq.row, sq.col);
+            const BoardPoint model = s.board->model().squareCenter(sq.pos());
+            const BoardPoint drawn = s.board->boardDropAt(s.squareOnScreen(sq.row, sq.col)).at;
             ASSERT_NEAR(model.x, drawn.x, 1e-6) << "N " << n << " square " << sq.key();
             ASSERT_NEAR(model.y, drawn.y, 1e-6) << "N " << n << " square " << sq.key();
+            ASSERT_EQ(s.board->squareAt(s.squareOnScreen(sq.row, sq.col)), sq.pos()) << "N " << n;
         }
     }
 }
@@ -643,6 +644,36 @@ TEST(BoardView, DropsLandOnTheSquareUnderTheFingerAtEveryScale) {
         const platform::Bounds tb = tile->contentBounds();
         EXPECT_NEAR((tb.xMin + tb.xMax) / 2, shown.x, 0.5) << c.name;
         EXPECT_EQ(s.clicks, 1) << c.name;
+    }
+}
+
+// The hit test reads the board's rotation as well as its scale: in the full view and
+// halfway through the turn back from it, a drop lands on the square under the finger.
+TEST(BoardView, DropsWhileTheBoardTurnsLandOnTheSquareUnderTheFinger) {
+    struct Case {
+        const char* name;
+        Millis intoTheRestore;  // none: in the full view itself
+        int row, col;
+    };
+    const Case cases[] = {{"full view", 0ms, 12, 18}, {"turning back", 150ms, 15, 14}, {"nearly back", 270ms, 19, 13}};
+    int key = 1;
+    for (const auto& c : cases) {
+        BoardScene s(15);
+        s.pressButton(*s.fullButton);
+        s.advance(600ms);
+        ASSERT_TRUE(s.board->isInFullView()) << c.name;
+        if (c.intoTheRestore > 0ms) {
+            s.board->restoreBoardFromFullView();
+            s.advance(c.intoTheRestore);
+            ASSERT_NE(s.board->boardRotation(), 0) << c.name;
+            ASSERT_NE(s.board->boardRotation(), -45) << c.name;
+        }
+        auto tile = s.rackTile(key++, red, "Q");
+        const platform::Point at = s.squareOnScreen(c.row, c.col);
+        EXPECT_EQ(s.board->squareAt(at), (SquarePos{c.row, c.col})) << c.name;
+        ASSERT_EQ(s.board->tileWasDroppedOnBoard(tile, at), std::optional<bool>(true)) << c.name;
+        EXPECT_EQ(tile->data()->row, c.row) << c.name;
+        EXPECT_EQ(tile->data()->col, c.col) << c.name;
     }
 }
 

@@ -15,6 +15,19 @@ constexpr double kContentWidth = 800;
 constexpr double kRackTile = 800.0 / 7;
 constexpr double kScrollViewHeight = 1200 - 2 * kRackTile - (kRackTile + 52);
 
+// Where the board lies on screen, as a board view would hold it: square (r, c) is centred
+// at (viewLeft + scrollX + boardX + scale × tileWidth × (c − N), … (r − N)).
+struct BoardViewport {
+    double scale = 1;
+    double scrollX = 0, scrollY = 0;
+    double boardX = 0, boardY = 0;
+    double viewLeft = 0, viewTop = 0;
+};
+
+struct ContentPoint {
+    double x = 0, y = 0;
+};
+
 struct BoardFixture {
     platform::ManualClock clock;
     std::shared_ptr<MatchState> match;
@@ -30,18 +43,48 @@ struct BoardFixture {
             g.firstTurnPlayer = firstPlayer;
             g.currentPlayerColor = toMove;
         }
-        PlayingBoard::Hooks hooks;
-        hooks.playClickSound = [this] { ++clicks; };
-        hooks.tilePlaced = [this](const TilePlacement& p) { placements.push_back(p); };
-        hooks.viewport = [this] { return viewport ? *viewport : board->defaultViewport(); };
         board = std::make_unique<PlayingBoard>(
-            BoardLayoutParameters::forBoard(size, kContentWidth, kRackTile, kScrollViewHeight, match), hooks);
+            BoardLayoutParameters::forBoard(size, kContentWidth, kRackTile, kScrollViewHeight, match));
+    }
+
+    [[nodiscard]] BoardViewport defaultViewport() const {
+        const auto& p = board->parameters();
+        BoardViewport vp;
+        vp.scrollX = -p.scrollViewScrollToCenterX;
+        vp.scrollY = -p.scrollViewScrollToCenterY;
+        vp.boardX = vp.boardY = p.boardDiagonalLength / 2;
+        return vp;
+    }
+
+    // A content point on the board, as the view maps it.
+    [[nodiscard]] BoardDrop dropAt(ContentPoint c) const {
+        const BoardViewport vp = viewport ? *viewport : defaultViewport();
+        const int n = board->boardSize();
+        const double tw = tileWidth();
+        return {{tw * n + (c.x - vp.viewLeft - vp.scrollX - vp.boardX) / vp.scale,
+                 tw * n + (c.y - vp.viewTop - vp.scrollY - vp.boardY) / vp.scale},
+                vp.scale};
+    }
+
+    // What the view does with a drop: every placement it is given clicks.
+    std::optional<bool> drop(const LetterTileRef& t, ContentPoint c, bool ignoreColour = false) {
+        const DropOutcome outcome = board->tileWasDroppedOnBoard(t, dropAt(c), ignoreColour);
+        record(outcome.placement);
+        return outcome.placed;
+    }
+    void place(const LetterTileRef& t, SquarePos square, PlacementStart start) {
+        record(board->placeTileOntoBoard(t, square, start));
+    }
+    void record(const std::optional<TilePlacement>& p) {
+        if (!p) return;
+        placements.push_back(*p);
+        ++clicks;
     }
 
     [[nodiscard]] double tileWidth() const { return board->parameters().tileWidth; }
-    [[nodiscard]] platform::Point centreOf(int row, int col) const {
+    [[nodiscard]] ContentPoint centreOf(int row, int col) const {
         const double unit = (viewport ? viewport->scale : 1.0) * tileWidth();
-        const BoardViewport vp = viewport ? *viewport : board->defaultViewport();
+        const BoardViewport vp = viewport ? *viewport : defaultViewport();
         const int n = board->boardSize();
         return {vp.viewLeft + vp.scrollX + vp.boardX + unit * (col - n),
                 vp.viewTop + vp.scrollY + vp.boardY + unit * (row - n)};
@@ -70,10 +113,10 @@ struct BoardFixture {
     }
 
     // The tile is picked up (the drag disconnects it) and dropped on the centre of a square.
-    std::optional<bool> dragAndDrop(const LetterTileRef& t, int row, int col, platform::Point offset = {}) {
+    std::optional<bool> dragAndDrop(const LetterTileRef& t, int row, int col, ContentPoint offset = {}) {
         board->disconnectLetterTileFromBoard(t);
         const auto c = centreOf(row, col);
-        return board->tileWasDroppedOnBoard(t, {c.x + offset.x, c.y + offset.y});
+        return drop(t, {c.x + offset.x, c.y + offset.y});
     }
 
     [[nodiscard]] std::optional<SquarePos> squareOf(const LetterTileRef& t) const { return t->boardTile; }
@@ -272,13 +315,13 @@ TEST(BoardDrop, OwnZoneAndNeutralAreaTakeARackTile) {
         BoardFixture f(7);  // pass-and-play, Blue to move: Blue owns the bottom zone
         auto t = f.rackTile(1, blue);
         const auto c = f.centreOf(target.row, target.col);
-        EXPECT_EQ(f.board->tileWasDroppedOnBoard(t, {c.x + 3, c.y - 2}), true);
+        EXPECT_EQ(f.drop(t, {c.x + 3, c.y - 2}), true);
         EXPECT_EQ(f.squareOf(t), target);
         EXPECT_TRUE(f.board->playedLetterTiles.contains(1));
         ASSERT_EQ(f.placements.size(), 1U);
         EXPECT_EQ(f.placements[0].square, target);
-        ASSERT_TRUE(f.placements[0].dropPoint.has_value());
-        EXPECT_DOUBLE_EQ(f.placements[0].dropPoint->x, c.x + 3);
+        // It comes from the drop point (the view starts it where the finger let go).
+        EXPECT_EQ(f.placements[0].start, PlacementStart::FromDrop);
         EXPECT_EQ(f.clicks, 1);
     }
 }
@@ -308,7 +351,7 @@ TEST(BoardDrop, OutsideTheDiamondIsARefusedSquare) {
     // Beyond the board entirely: no row, so nothing at all.
     auto far = f.rackTile(2, blue);
     const auto c = f.centreOf(7, 7);
-    EXPECT_EQ(f.board->tileWasDroppedOnBoard(far, {c.x, c.y + 10000}), std::nullopt);
+    EXPECT_EQ(f.drop(far, {c.x, c.y + 10000}), std::nullopt);
 }
 
 TEST(BoardDrop, TheMoverMayUseNoZoneWithoutASeat) {
@@ -323,7 +366,7 @@ TEST(BoardDrop, IgnoreColourLetsATileGoOnAnyFreeSquare) {
     BoardFixture f(7);
     auto t = f.rackTile(1, blue);
     const auto c = f.centreOf(2, 7);
-    EXPECT_EQ(f.board->tileWasDroppedOnBoard(t, c, true), true);
+    EXPECT_EQ(f.drop(t, c, true), true);
     EXPECT_EQ(f.squareOf(t), (SquarePos{2, 7}));
 }
 
@@ -357,12 +400,12 @@ TEST(BoardDrop, RingCandidatesFollowTheTilesColourNotTheMovers) {
     auto green = f.committedTile(60, wd::green, 5, 6);
     f.board->disconnectLetterTileFromBoard(green);
     const auto c = f.centreOf(7, 4);
-    const platform::Point leftOfCentre{c.x - f.tileWidth() * 0.45, c.y};
-    EXPECT_EQ(f.board->tileWasDroppedOnBoard(green, leftOfCentre), true);
+    const ContentPoint leftOfCentre{c.x - f.tileWidth() * 0.45, c.y};
+    EXPECT_EQ(f.drop(green, leftOfCentre), true);
     EXPECT_EQ(f.squareOf(green), (SquarePos{7, 3}));
 
     auto blue = f.rackTile(1, wd::blue);
-    EXPECT_EQ(f.board->tileWasDroppedOnBoard(blue, leftOfCentre), true);
+    EXPECT_EQ(f.drop(blue, leftOfCentre), true);
     EXPECT_EQ(f.board->boardTile(*blue->boardTile)->scoringZone, "none");
 }
 
@@ -400,12 +443,12 @@ TEST(BoardDrop, HitTestFollowsTheViewsScaleAndScroll) {
     const auto c = f.centreOf(9, 13);
     // Within half a zoomed square of the centre, on both axes.
     const double reach = f.tileWidth() * 1.875 / 2;
-    EXPECT_EQ(f.board->tileWasDroppedOnBoard(t, {c.x + reach * 0.9, c.y - reach * 0.9}), true);
+    EXPECT_EQ(f.drop(t, {c.x + reach * 0.9, c.y - reach * 0.9}), true);
     EXPECT_EQ(f.squareOf(t), (SquarePos{9, 13}));
 
     // On the edge shared by rows 9 and 10 the lower number wins.
     auto u = f.rackTile(2, blue);
-    EXPECT_EQ(f.board->tileWasDroppedOnBoard(u, {f.centreOf(9, 12).x, c.y + reach}), true);
+    EXPECT_EQ(f.drop(u, {f.centreOf(9, 12).x, c.y + reach}), true);
     EXPECT_EQ(f.squareOf(u), (SquarePos{9, 12}));
 }
 
@@ -443,11 +486,11 @@ TEST(BoardMovedTiles, PlacingFromTheCurrentSquareSlidesFromThere) {
     auto a = f.committedTile(101, red, 6, 6);
     EXPECT_EQ(f.dragAndDrop(a, 9, 6), true);
     f.placements.clear();
-    f.board->placeTileOntoBoard(a, {}, *a->previousBoardTile, PlacementStart::FromCurrentSquare);
+    f.place(a, *a->previousBoardTile, PlacementStart::FromCurrentSquare);
     EXPECT_EQ(f.squareOf(a), (SquarePos{6, 6}));
     EXPECT_EQ(f.board->boardTile(9, 6)->letterTile, nullptr);
     ASSERT_EQ(f.placements.size(), 1U);
-    EXPECT_FALSE(f.placements[0].dropPoint.has_value());
+    EXPECT_EQ(f.placements[0].start, PlacementStart::FromCurrentSquare);
     EXPECT_EQ(f.placements[0].startSquare, (SquarePos{9, 6}));
     EXPECT_TRUE(f.board->wendrakedLetterTiles.empty());
 }
@@ -476,7 +519,7 @@ TEST(BoardMovedTiles, ReturnNeverCoversATileLaidOnThePreviousSquare) {
     EXPECT_EQ(f.dragAndDrop(b, 9, 8), true);
     auto y = f.rackTile(2, blue, "Y");
     EXPECT_EQ(f.dragAndDrop(y, 8, 8), true);
-    f.board->placeTileOntoBoard(b, {}, SquarePos{8, 8}, PlacementStart::FromCurrentSquare);
+    f.place(b, SquarePos{8, 8}, PlacementStart::FromCurrentSquare);
     EXPECT_TRUE(f.holds(8, 8, y));
     EXPECT_TRUE(b->boardTile && *b->boardTile != (SquarePos{8, 8}));
 }
@@ -488,7 +531,7 @@ TEST(BoardMovedTiles, TwoTilesThatSwappedSquaresBothGetHome) {
     EXPECT_EQ(f.dragAndDrop(a, 9, 9), true);  // a leaves (6, 6)
     EXPECT_EQ(f.dragAndDrop(b, 6, 6), true);  // b takes it
     f.placements.clear();
-    f.board->returnWendrakedTilesToPreviousSquares();
+    for (const auto& p : f.board->returnWendrakedTilesToPreviousSquares()) f.record(p);
     EXPECT_TRUE(f.holds(6, 6, a));
     EXPECT_TRUE(f.holds(6, 7, b));
     EXPECT_FALSE(a->wendraked || b->wendraked);
@@ -496,7 +539,7 @@ TEST(BoardMovedTiles, TwoTilesThatSwappedSquaresBothGetHome) {
     EXPECT_EQ(f.board->boardTile(9, 9)->letterTile, nullptr);
     ASSERT_EQ(f.placements.size(), 2U);
     for (const auto& p : f.placements) {
-        EXPECT_FALSE(p.dropPoint.has_value());
+        EXPECT_EQ(p.start, PlacementStart::FromCurrentSquare);
         EXPECT_EQ(p.startSquare, p.tile == a ? (SquarePos{9, 9}) : (SquarePos{6, 6}));
     }
 }

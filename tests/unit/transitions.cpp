@@ -241,3 +241,121 @@ TEST_F(TransitionsTest, ScopeCancelEndsItsTransitions) {
 }
 
 }  // namespace
+
+// ---- Composed steps and channels
+
+TEST_F(TransitionsTest, SequenceRunsEachStepAfterTheOneBefore) {
+    std::vector<std::string> log;
+    auto right = params(100ms);
+    right.x = 100;
+    right.onComplete = [&] { log.push_back("right"); };
+    auto down = params(100ms);
+    down.y = 50;
+    const auto id = transitions.run(Step::sequence({Step::tween(rect, right), Step::pause(50ms),
+                                                    Step::call([&] { log.push_back("call"); }),
+                                                    Step::tween(rect, down)}));
+    step(100ms);
+    EXPECT_DOUBLE_EQ(rect->x(), 100);
+    EXPECT_DOUBLE_EQ(rect->y(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"right"}));
+    step(40ms);
+    EXPECT_EQ(log.size(), 1U);  // still pausing
+    step(10ms);
+    EXPECT_EQ(log, (std::vector<std::string>{"right", "call"}));
+    EXPECT_TRUE(transitions.isRunning(id));
+    step(50ms);
+    EXPECT_DOUBLE_EQ(rect->y(), 25);
+    step(50ms);
+    EXPECT_DOUBLE_EQ(rect->y(), 50);
+    EXPECT_FALSE(transitions.isRunning(id));
+    EXPECT_FALSE(transitions.hasRunning());
+}
+
+TEST_F(TransitionsTest, ParallelEndsWithItsLongestPart) {
+    auto other = std::make_shared<RectObject>(5, 5);
+    auto a = params(100ms);
+    a.x = 10;
+    auto b = params(300ms);
+    b.alpha = 0;
+    int ended = 0;
+    transitions.run(Step::sequence({Step::parallel({Step::tween(rect, a), Step::tween(other, b), Step::pause(200ms)}),
+                                    Step::call([&] { ++ended; })}));
+    step(100ms);
+    EXPECT_DOUBLE_EQ(rect->x(), 10);
+    EXPECT_GT(other->alpha(), 0);
+    step(150ms);
+    EXPECT_EQ(ended, 0);
+    step(50ms);
+    EXPECT_DOUBLE_EQ(other->alpha(), 0);
+    EXPECT_EQ(ended, 1);
+    // An empty parallel and an empty sequence end at once.
+    transitions.run(Step::sequence({Step::parallel({}), Step::sequence({}), Step::call([&] { ++ended; })}));
+    EXPECT_EQ(ended, 2);
+}
+
+TEST_F(TransitionsTest, CancellingARunStopsEveryPartAndNoLaterStepRuns) {
+    int calls = 0;
+    auto a = params(100ms);
+    a.x = 100;
+    a.onComplete = [&] { ++calls; };
+    const auto id = transitions.run(Step::sequence({Step::tween(rect, a), Step::call([&] { ++calls; })}));
+    step(50ms);
+    transitions.cancel(id);
+    step(100ms);
+    EXPECT_DOUBLE_EQ(rect->x(), 50);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(transitions.hasRunning());
+}
+
+TEST_F(TransitionsTest, AChannelRunsOneChangeAtATime) {
+    int firstEnded = 0, secondEnded = 0;
+    auto a = params(100ms);
+    a.x = 100;
+    transitions.play(*rect, Step::sequence({Step::tween(rect, a), Step::call([&] { ++firstEnded; })}));
+    EXPECT_TRUE(transitions.channelIsBusy(*rect));
+    step(50ms);
+    auto b = params(100ms);
+    b.x = 0;
+    transitions.play(*rect, Step::sequence({Step::tween(rect, b), Step::call([&] { ++secondEnded; })}));
+    step(50ms);
+    EXPECT_DOUBLE_EQ(rect->x(), 25);  // the second change alone drives x, from 50 back to 0
+    step(50ms);
+    EXPECT_DOUBLE_EQ(rect->x(), 0);
+    EXPECT_EQ(firstEnded, 0);
+    EXPECT_EQ(secondEnded, 1);
+    EXPECT_FALSE(transitions.channelIsBusy(*rect));
+
+    // A call may start the next change on its own channel.
+    int chained = 0;
+    transitions.play(*rect, Step::call([&] {
+        transitions.play(*rect, Step::sequence({Step::pause(10ms), Step::call([&] { ++chained; })}));
+    }));
+    EXPECT_TRUE(transitions.channelIsBusy(*rect));
+    step(10ms);
+    EXPECT_EQ(chained, 1);
+    transitions.play(*rect, Step::pause(100ms));
+    transitions.stopChannel(*rect);
+    EXPECT_FALSE(transitions.channelIsBusy(*rect));
+}
+
+TEST_F(TransitionsTest, ARemovedObjectEndsItsRunAndAScopeCancelsIt) {
+    auto group = std::make_shared<GroupObject>();
+    auto child = std::make_shared<RectObject>(5, 5);
+    group->insert(child);
+    int later = 0;
+    auto a = params(100ms);
+    a.x = 10;
+    transitions.run(Step::sequence({Step::tween(child, a), Step::call([&] { ++later; })}));
+    step(30ms);
+    child->removeSelf();
+    step(100ms);
+    EXPECT_EQ(later, 0);
+    EXPECT_FALSE(transitions.hasRunning());
+
+    {
+        Scope scope;
+        transitions.run(Step::sequence({Step::pause(50ms), Step::call([&] { ++later; })}), &scope);
+    }
+    step(100ms);
+    EXPECT_EQ(later, 0);
+}
