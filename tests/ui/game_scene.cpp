@@ -458,7 +458,7 @@ TEST(GameScreenDrag, ATileMidDragDoesNotOutliveTheScreen) {
     g.app->stage().touch(TouchPhase::Moved, c.x + 50, c.y - 300);
     auto* dragLayer = g.scene->dragGroup();
     ASSERT_EQ(dragLayer->numChildren(), 1);
-    g.app->sceneManager().gotoScene("titleScene", {.effect = "", .time = 0ms, .params = {}});
+    g.app->sceneManager().gotoScene(wd::MainMenuScene::sceneName, {.effect = "", .time = 0ms, .params = {}});
     g.app->sceneManager().removeScene(GameScene::sceneName);
     g.advance(100ms);
     EXPECT_TRUE(tile->isRemoved());

@@ -192,10 +192,11 @@ TEST_F(WindowTest, TheWindowOpensOnTheMainMenuAndAClickOnLoginOpensTheDialog) {
         return std::pair<int, int>{int(c.offsetX + (b.xMin + b.xMax) / 2 * c.scale),
                                    int(c.offsetY + (b.yMin + b.yMax) / 2 * c.scale)};
     };
-    // A green tile of the first word, a little above its letter.
+    // A green tile of the first word, on its face left of the letter (the rim is darker).
     const auto* tile = menu->wordTiles().front().get();
     const auto b = tile->contentBounds();
-    const auto px = window->readPixel(int(c.offsetX + (b.xMin + 8) * c.scale), int(c.offsetY + (b.yMin + 8) * c.scale));
+    const auto px = window->readPixel(int(c.offsetX + (b.xMin + (b.xMax - b.xMin) * 0.2) * c.scale),
+                                     int(c.offsetY + (b.yMin + (b.yMax - b.yMin) * 0.3) * c.scale));
     ASSERT_TRUE(px);
     EXPECT_GT((*px)[1], (*px)[0] + 40) << "green";
     EXPECT_GT((*px)[1], (*px)[2] + 40) << "green";
