@@ -149,7 +149,7 @@ void GameManager::expirePlayerToMoveInMatchState(const MatchState& fetched) {
                     std::nullopt, MoveKind::expired);
             }
         },
-        {.rebase = Rebase::none, .reportFailure = false});
+        {.rebase = Rebase::none, .change = {}, .reportFailure = false});
 }
 
 }  // namespace wd
