@@ -256,6 +256,48 @@ void BM_FetchAllMatchesBareQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_FetchAllMatchesBareQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Both within each iteration, their order alternating, so that the ratio is not bent by the
+// server or the machine slowing between two separate runs.
+void BM_FetchAllMatchesPaired(benchmark::State& state) {
+    Backend& b = backend();
+    if (!b.skipReason.empty()) return state.SkipWithError(b.skipReason.c_str());
+    wd::Application& app = *b.device->app;
+    int updates = 0;
+    const auto listener = app.eventBus().addEventListener(wd::GameManager::matchListsWereUpdated,
+                                                          [&](const platform::Event&) { ++updates; });
+    const auto manager = [&] {
+        app.databaseManager().userDefaultsRemoveValueWithKey(wd::userDefaultKeys::allMatchesFetchedTimeStamp);
+        const int before = updates;
+        app.gameManager().fetchAllMatchesWithProgressHUD(false);
+        b.device->pumpUntil([&] { return updates > before; });
+    };
+    const auto bare = [&] {
+        b.device->call([&](wd::ParseCallback cb) { app.parse().getObjects("Games", b.query, std::move(cb)); });
+    };
+    manager();  // the rows exist from here on
+    double managerMs = 0, bareMs = 0;
+    int n = 0;
+    const auto timed = [](const std::function<void()>& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        if (n++ % 2 == 0) {
+            managerMs += timed(manager);
+            bareMs += timed(bare);
+        } else {
+            bareMs += timed(bare);
+            managerMs += timed(manager);
+        }
+    }
+    app.eventBus().removeEventListener(listener);
+    state.counters["managerMs"] = managerMs / n;
+    state.counters["bareQueryMs"] = bareMs / n;
+    state.counters["ratio"] = managerMs / bareMs;
+}
+BENCHMARK(BM_FetchAllMatchesPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // 100 fetched records as the backend answers them, for the reconciliation alone.
 std::vector<Json> fetchedRecords() {
     const std::vector<std::string> ids{"u0", "u1", "u2", "u3"};
