@@ -69,6 +69,8 @@ struct Matches : ::testing::Test {
         m.user.loggedInUser.objectId = "b1";
         m.user.loggedInUser.username = "bob";
         m.parse.setSessionToken("r:bob");
+        // The application's own start-up fetch shares this store; each test starts undebounced.
+        m.app->databaseManager().userDefaultsRemoveValueWithKey(wd::userDefaultKeys::allMatchesFetchedTimeStamp);
         for (const char* name : {wd::GameManager::matchListsWereUpdated, wd::GameManager::updateServerFailed,
                                  wd::GameManager::loadNewMatchFromPlayNowButton})
             m.app->eventBus().addEventListener(name, [this](const platform::Event& e) {
@@ -845,8 +847,10 @@ TEST_F(Matches, ADeclineEndsATwoPlayerMatchWithoutAWinnerAndTellsTheRow) {
     m.wait(Millis{600});
     EXPECT_EQ(lastPut()["matchOver"], true);
     EXPECT_EQ(lastPut()["winners"], Json::array());
+    EXPECT_FALSE(row().empty()) << "the row stays until the leave has landed";
     answerSave();
     EXPECT_EQ(deleted, (std::vector<std::pair<std::string, int>>{{"g1", 3}}));
+    EXPECT_TRUE(row().empty());
     EXPECT_TRUE(pushes().empty()) << "the decline push waits 3000 ms from the start";
     m.wait(Millis{3000});
     ASSERT_EQ(pushes().size(), 1u);
