@@ -211,20 +211,37 @@ Backend& backend() {
     return instance;
 }
 
+// One fetch of all matches through the manager, to its matchListsWereUpdated.
+class ManagerFetch {
+public:
+    explicit ManagerFetch(Backend& b) : b_(b), app_(*b.device->app) {
+        listener_ = app_.eventBus().addEventListener(wd::GameManager::matchListsWereUpdated,
+                                                     [this](const platform::Event&) { ++updates_; });
+    }
+    ~ManagerFetch() { app_.eventBus().removeEventListener(listener_); }
+    ManagerFetch(const ManagerFetch&) = delete;
+    ManagerFetch& operator=(const ManagerFetch&) = delete;
+
+    void operator()() {
+        // Each run is a fresh fetch: the three-second debounce is for the player's taps.
+        app_.databaseManager().userDefaultsRemoveValueWithKey(wd::userDefaultKeys::allMatchesFetchedTimeStamp);
+        const int before = updates_;
+        app_.gameManager().fetchAllMatchesWithProgressHUD(false);
+        b_.device->pumpUntil([&] { return updates_ > before; });
+    }
+
+private:
+    Backend& b_;
+    wd::Application& app_;
+    int updates_ = 0;
+    platform::ListenerId listener_ = 0;
+};
+
 void BM_FetchAllMatchesThroughTheManager(benchmark::State& state) {
     Backend& b = backend();
     if (!b.skipReason.empty()) return state.SkipWithError(b.skipReason.c_str());
     wd::Application& app = *b.device->app;
-    int updates = 0;
-    const auto listener = app.eventBus().addEventListener(wd::GameManager::matchListsWereUpdated,
-                                                          [&](const platform::Event&) { ++updates; });
-    const auto fetch = [&] {
-        // Each run is a fresh fetch: the three-second debounce is for the player's taps.
-        app.databaseManager().userDefaultsRemoveValueWithKey(wd::userDefaultKeys::allMatchesFetchedTimeStamp);
-        const int before = updates;
-        app.gameManager().fetchAllMatchesWithProgressHUD(false);
-        b.device->pumpUntil([&] { return updates > before; });
-    };
+    ManagerFetch fetch(b);
     // The device's first fetch makes a row for every match; the loop measures the later ones.
     static double firstFetchMs = 0;
     if (firstFetchMs == 0) {
@@ -234,25 +251,35 @@ void BM_FetchAllMatchesThroughTheManager(benchmark::State& state) {
     }
     for (auto _ : state) fetch();
     state.counters["firstFetchMs"] = firstFetchMs;
-    app.eventBus().removeEventListener(listener);
     if (app.gameManager().listOfMatches.size() != static_cast<std::size_t>(kMatches))
         return state.SkipWithError("the list does not hold the 100 matches");
     state.counters["matches"] = static_cast<double>(app.gameManager().listOfMatches.size());
 }
 BENCHMARK(BM_FetchAllMatchesThroughTheManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference: the same query through the REST client, nothing read from the answer.
+// The same query through the REST client, nothing read from the answer (and nothing copied):
+// the number of results, or none when it failed.
+std::optional<std::size_t> bareQuery(Backend& b) {
+    std::optional<std::size_t> results;
+    bool answered = false;
+    b.device->app->parse().getObjects("Games", b.query, [&](const wd::ParseResponse& r) {
+        answered = true;
+        if (r.succeeded()) results = r.results.size();
+    });
+    b.device->pumpUntil([&] { return answered; });
+    return results;
+}
+
+// The reference.
 void BM_FetchAllMatchesBareQuery(benchmark::State& state) {
     Backend& b = backend();
     if (!b.skipReason.empty()) return state.SkipWithError(b.skipReason.c_str());
-    wd::Parse& parse = b.device->app->parse();
-    std::size_t results = 0;
+    std::optional<std::size_t> results;
     for (auto _ : state) {
-        const auto r = b.device->call([&](wd::ParseCallback cb) { parse.getObjects("Games", b.query, std::move(cb)); });
-        if (!r.succeeded()) return state.SkipWithError(("query failed: " + r.error).c_str());
-        results = r.results.size();
+        results = bareQuery(b);
+        if (!results) return state.SkipWithError("the query failed");
     }
-    state.counters["matches"] = static_cast<double>(results);
+    state.counters["matches"] = static_cast<double>(*results);
 }
 BENCHMARK(BM_FetchAllMatchesBareQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -261,19 +288,8 @@ BENCHMARK(BM_FetchAllMatchesBareQuery)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_FetchAllMatchesPaired(benchmark::State& state) {
     Backend& b = backend();
     if (!b.skipReason.empty()) return state.SkipWithError(b.skipReason.c_str());
-    wd::Application& app = *b.device->app;
-    int updates = 0;
-    const auto listener = app.eventBus().addEventListener(wd::GameManager::matchListsWereUpdated,
-                                                          [&](const platform::Event&) { ++updates; });
-    const auto manager = [&] {
-        app.databaseManager().userDefaultsRemoveValueWithKey(wd::userDefaultKeys::allMatchesFetchedTimeStamp);
-        const int before = updates;
-        app.gameManager().fetchAllMatchesWithProgressHUD(false);
-        b.device->pumpUntil([&] { return updates > before; });
-    };
-    const auto bare = [&] {
-        b.device->call([&](wd::ParseCallback cb) { app.parse().getObjects("Games", b.query, std::move(cb)); });
-    };
+    ManagerFetch manager(b);
+    const auto bare = [&] { bareQuery(b); };
     manager();  // the rows exist from here on
     double managerMs = 0, bareMs = 0;
     int n = 0;
@@ -284,14 +300,13 @@ void BM_FetchAllMatchesPaired(benchmark::State& state) {
     };
     for (auto _ : state) {
         if (n++ % 2 == 0) {
-            managerMs += timed(manager);
+            managerMs += timed([&] { manager(); });
             bareMs += timed(bare);
         } else {
             bareMs += timed(bare);
-            managerMs += timed(manager);
+            managerMs += timed([&] { manager(); });
         }
     }
-    app.eventBus().removeEventListener(listener);
     state.counters["managerMs"] = managerMs / n;
     state.counters["bareQueryMs"] = bareMs / n;
     state.counters["ratio"] = managerMs / bareMs;

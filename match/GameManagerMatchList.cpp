@@ -122,7 +122,8 @@ void GameManager::takeFetchedMatchIntoList(MatchState& match, const std::string&
     } else if (expiryApplies(match)) {
         expirePlayerToMoveInMatchState(match);
     }
-    listOfMatches[*match.objectId] = match;
+    const std::string id = *match.objectId;
+    listOfMatches[id] = std::move(match);
 }
 
 void GameManager::updateMatchStateInBackground(const std::shared_ptr<MatchState>& match,
