@@ -181,6 +181,12 @@ void Application::startUp(Backend backend) {
         .activityIndicator = activityIndicator_,
         .testsConnectionByTcp = device_.platformName == "Android",
     });
+    // The start-up refresh and the move reminder reach the match manager (a test may put
+    // its own in their place).
+    seams_.fetchAllMatchesWithProgressHUD = [this] { gameManager_->fetchAllMatchesWithProgressHUD(false); };
+    seams_.numberOfSecondsLeftToMoveForMatchState = [this](const MatchState& match) {
+        return gameManager_->numberOfSecondsLeftToMoveForMatchState(match);
+    };
     loginManager_ = std::make_unique<LoginManager>(LoginManager::Services{
         .parse = *parse_,
         .user = *user_,

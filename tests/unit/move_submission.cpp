@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/LocalizedStrings.h"
+#include "match/MoveKind.h"
 #include "platform/Timers.h"
 #include "support/MoveSubmissionFakes.h"
 
@@ -123,6 +124,7 @@ TEST(MoveSubmission, AnOnlineMoveFromPlayToTheSave) {
     EXPECT_EQ(m.recentlyPlayedWordScoringZone, "bottom");
     EXPECT_EQ(m.previousMoveWasMadeInGameNo, 1);
     EXPECT_EQ(m.pushMessage, "bea played BEAST and scored 2");
+    EXPECT_EQ(m.lastMoveKind, MoveKind::played);
     EXPECT_EQ(s.f.game().currentPlayerColor, red);
     EXPECT_EQ(s.f.game().endGameMessage, "");
     // The save is asked for with the turn passed, then the screen is brought up to date.
