@@ -422,7 +422,12 @@ void PlayingBoardView::animateBoard(TransitionParams params) {
     s_.transitions.cancel(boardTransition_);
     for (const platform::TimerId id : tails_) s_.timers.cancel(id);
     tails_.clear();
-    if (params.onComplete) params.onComplete = scope_.guard(std::move(params.onComplete));
+    // While it runs the renderer stretches what it drew of the board; sharp again at the end.
+    boardDisplayGroup_->setTransformAnimating(true);
+    params.onComplete = scope_.guard([this, then = std::move(params.onComplete)] {
+        boardDisplayGroup_->setTransformAnimating(false);
+        if (then) then();
+    });
     boardTransition_ = s_.transitions.to(boardDisplayGroup_, std::move(params), &scope_);
 }
 

@@ -25,6 +25,8 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
+class GroupLayer;
+
 struct PixelSize {
     int width = 0, height = 0;
 };
@@ -34,6 +36,7 @@ struct FrameStats {
     int leavesDrawn = 0;      // shapes, images and texts drawn (not counting layer composites)
     int layersBuilt = 0;
     int layersComposited = 0;
+    int layersStretched = 0;  // of those, drawn stretched to an animating transform
     int culled = 0;           // leaves skipped as outside the view
 };
 
@@ -67,9 +70,13 @@ public:
     // Group layers are made automatically for unchanged groups of at least this many drawn objects.
     static constexpr int kAutoLayerMinLeaves = 3;
     static constexpr std::size_t kAutoLayerBudget = 256u << 20;
+    // The most pixels of the one layer an animating group is drawn from when its layers
+    // inside cannot be stretched (drawn at a lower resolution beyond).
+    static constexpr double kAnimationLayerMaxPixels = 2048.0 * 2048.0;
 
 private:
     struct Ctx;
+    struct ScopedFlags;
     struct Image {
         cairo_surface_t* surface = nullptr;
         int width = 0, height = 0;
@@ -83,7 +90,10 @@ private:
     void drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, double alpha);
     void drawText(Ctx& ctx, const TextObject& tx, const Affine& t, double alpha);
     void drawSprite(Ctx& ctx, const SpriteObject& sp, const Affine& t, double alpha);
-    bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic);
+    // whole: all of the group, for an animation to stretch; else what shows and around it.
+    bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic, bool whole);
+    bool composite(Ctx& ctx, const GroupObject& g, const GroupLayer& layer, const Affine& t, double alpha);
+    bool drawnFromLayers(const Ctx& ctx, const GroupObject& g, const Affine& t) const;
     const Image* image(const std::filesystem::path& file, Color tint);
     const Image* maskImage(const std::string& path);
     // The image resampled once to a device size; drawn from there without costly filtering.
