@@ -604,7 +604,6 @@ void PlayingBoardView::snapshotBoard(std::function<void(bool)> onDone) {
     if (snapshotIsRunning_) return;
     snapshotIsRunning_ = true;
     snapshotDone_ = std::move(onDone);
-    snapshotWritten_ = false;
     for (platform::DisplayObject* extra : {static_cast<platform::DisplayObject*>(cornerLogo_.get()),
                                            static_cast<platform::DisplayObject*>(appStoreBadge_.get()),
                                            static_cast<platform::DisplayObject*>(googlePlayBadge_.get()),
@@ -642,8 +641,10 @@ void PlayingBoardView::takeSnapshotPicture() {
     jumpTo(-w / 2, -(B() - w) / 2);
     scrollView_->setBackgroundColor(Color{1, 1, 1, 1});
     scrollView_->setIsBackgroundHidden(false);
+    // Drawn now; encoded and put in place on a worker thread, so this frame stays short.
     const auto file = s_.files.documentPath(s_.defaults.boardSnapshotImageFileName);
-    snapshotWritten_ = s_.renderer != nullptr && !file.empty() && s_.renderer->writePng(*scrollView_, file);
+    snapshotWrite_ = {};
+    if (s_.renderer != nullptr && !file.empty()) snapshotWrite_ = s_.renderer->writePngInBackground(*scrollView_, file);
     scrollView_->setIsBackgroundHidden(true);
 
     later(kSnapshotRestoreDelay, [this] {
@@ -661,7 +662,9 @@ void PlayingBoardView::takeSnapshotPicture() {
                                                    static_cast<platform::DisplayObject*>(googlePlayBadge_.get()),
                                                    static_cast<platform::DisplayObject*>(infoTextLabel_.get())})
                 if (extra) extra->setAlpha(0);
-            if (auto done = std::move(snapshotDone_)) done(snapshotWritten_);
+            // Done once the picture is in place: the write ended long before in practice.
+            const bool written = snapshotWrite_.valid() && snapshotWrite_.get();
+            if (auto done = std::move(snapshotDone_)) done(written);
         };
         animateBoard(std::move(t));
     });

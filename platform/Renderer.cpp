@@ -2,10 +2,15 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
 
 namespace platform {
 
@@ -847,32 +852,108 @@ const Renderer::Image* Renderer::maskImage(const std::string& path) {
     return it->second.surface ? &it->second : nullptr;
 }
 
-bool Renderer::writePng(const DisplayObject& object, const std::filesystem::path& file,
-                        std::optional<PixelSize> size) {
+namespace {
+
+// Writes an ARGB32 surface (premultiplied) as an 8-bit RGBA PNG with libpng's fastest
+// settings: level-1 compression, no row filters.
+bool encodeFastPng(cairo_surface_t* surface, const std::filesystem::path& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * 4);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) != 0) ok = false;  // libpng reports its errors here
+    else if (ok) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t p = in[x];
+                const unsigned a = p >> 24;
+                auto un = [a](unsigned c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
+                png_byte* o = &row[static_cast<std::size_t>(x) * 4];
+                o[0] = static_cast<png_byte>(un(p >> 16 & 0xFF));
+                o[1] = static_cast<png_byte>(un(p >> 8 & 0xFF));
+                o[2] = static_cast<png_byte>(un(p & 0xFF));
+                o[3] = static_cast<png_byte>(a);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+cairo_surface_t* Renderer::drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers) {
     // Content bounds with strokes included, so an outline is not cut at the edge.
     const auto pb = paintBounds(object);
-    if (!pb) return false;
+    if (!pb) return nullptr;
     const Bounds b = object.contentTransform().applyToBounds(*pb);
-    if (b.width() <= 0 || b.height() <= 0) return false;
+    if (b.width() <= 0 || b.height() <= 0) return nullptr;
     const double sx = size ? size->width / b.width() : config_.scale;
     const double sy = size ? size->height / b.height() : config_.scale;
     const int w = size ? size->width : std::max(1, static_cast<int>(std::ceil(b.width() * sx - 1e-9)));
     const int h = size ? size->height : std::max(1, static_cast<int>(std::ceil(b.height() * sy - 1e-9)));
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     Ctx ctx;
     ctx.cr = cairo_create(s);
-    ctx.caches = false;
+    ctx.caches = useLayers;
+    ctx.inLayer = true;  // no automatic layers made for a picture
     ctx.view = {0, 0, static_cast<double>(w), static_cast<double>(h)};
+    ctx.visible = ctx.view;
     Affine base{sx, 0, 0, sy, -b.xMin * sx, -b.yMin * sy};
     if (const GroupObject* p = object.parent()) base = base * p->contentTransform();
     draw(ctx, object, base, 1.0, true);
     cairo_destroy(ctx.cr);
     cairo_surface_flush(s);
+    return s;
+}
+
+bool Renderer::writePng(const DisplayObject& object, const std::filesystem::path& file,
+                        std::optional<PixelSize> size) {
+    cairo_surface_t* s = drawAlone(object, size, false);
+    if (!s) return false;
     const bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
     if (!ok) report("cannot write " + file.string());
     return ok;
+}
+
+std::future<bool> Renderer::writePngInBackground(const DisplayObject& object, const std::filesystem::path& file) {
+    // From the layers drawn for the screen where they fit, so that this frame stays short.
+    cairo_surface_t* s = drawAlone(object, std::nullopt, true);
+    if (!s) {
+        std::promise<bool> none;
+        none.set_value(false);
+        return none.get_future();
+    }
+    // The temporary file lies beside the picture, so the rename stays on one file system.
+    std::filesystem::path partial = file;
+    partial += ".part-" + std::to_string(::getpid());
+    return std::async(std::launch::async, [s, file, partial] {
+        bool ok = encodeFastPng(s, partial);
+        cairo_surface_destroy(s);
+        std::error_code ec;
+        if (ok) std::filesystem::rename(partial, file, ec);
+        if (!ok || ec) {
+            std::filesystem::remove(partial, ec);
+            return false;
+        }
+        return true;
+    });
 }
 
 bool Renderer::writeStagePng(const std::filesystem::path& file) {

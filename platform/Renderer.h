@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +64,13 @@ public:
     // a hidden one, at the device scale or stretched to the given pixel size.
     bool writePng(const DisplayObject& object, const std::filesystem::path& file,
                   std::optional<PixelSize> size = std::nullopt);
+
+    // The same picture drawn now (from the layers already drawn for the screen where they
+    // fit), then written on a worker thread with fast compression,
+    // under a temporary name renamed into place once it is whole, so that nobody ever reads
+    // half a picture. The write is finished when its future is ready: true once the file is
+    // in place.
+    [[nodiscard]] std::future<bool> writePngInBackground(const DisplayObject& object, const std::filesystem::path& file);
     bool writeStagePng(const std::filesystem::path& file);
 
     // Bytes held by group layers (all renderers' objects alike).
@@ -100,6 +109,9 @@ private:
     const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h);
     void trimScaled();
     void report(const std::string& what);
+    // The object alone, as writePng writes it (from the screen's layers where they fit, with
+    // useLayers); none when it has nothing to draw.
+    cairo_surface_t* drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers);
 
     Stage& stage_;
     DisplayConfig config_;
