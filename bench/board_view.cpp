@@ -268,10 +268,13 @@ BENCHMARK(BM_BoardDoubleTapZoomFrames)->Unit(benchmark::kMillisecond)->Iteration
 // The first and the second frame of a new board (the second follows the first centring,
 // 50 ms after construction), against the floor frame of the same board.
 void BM_BoardFirstAndSecondFrame(benchmark::State& state) {
-    FrameTimes first, second, floor;
+    FrameTimes first, second, floor, build;
+    int secondLeaves = 0, secondBuilt = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const auto started = std::chrono::steady_clock::now();
         auto b = std::make_unique<BoardBench>(/*settle=*/false);
+        build.add(Ms(std::chrono::steady_clock::now() - started).count());
         state.ResumeTiming();
         {
             const auto start = std::chrono::steady_clock::now();
@@ -282,6 +285,8 @@ void BM_BoardFirstAndSecondFrame(benchmark::State& state) {
         double took = 0;
         for (int i = 0; i < 10 && b->app->renderer().framesDrawn() == drawn; ++i) took = frame(*b);
         second.add(took);
+        secondLeaves = b->app->renderer().lastFrame().leavesDrawn;
+        secondBuilt = b->app->renderer().lastFrame().layersBuilt;
         state.PauseTiming();
         for (int i = 0; i < 3; ++i) frame(*b);
         floor.add(floorFrame(*b));
@@ -292,7 +297,11 @@ void BM_BoardFirstAndSecondFrame(benchmark::State& state) {
     state.counters["first_max_ms"] = first.max();
     state.counters["second_ms"] = second.quantile(0.5);
     state.counters["second_max_ms"] = second.max();
+    state.counters["second_leaves"] = secondLeaves;
+    state.counters["second_built"] = secondBuilt;
     state.counters["floor_ms"] = floor.quantile(0.5);
+    // Making the application, the board (its images decoded) and its 200 tiles, before the first frame.
+    state.counters["build_ms"] = build.quantile(0.5);
 }
 BENCHMARK(BM_BoardFirstAndSecondFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
 

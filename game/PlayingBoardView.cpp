@@ -126,6 +126,8 @@ void PlayingBoardView::buildView() {
     later(kFirstCentring, [this] {
         jumpTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY);
     });
+    // The board's images are ready before its first frame.
+    if (s_.renderer) s_.renderer->prepareImages(*scrollView_);
 }
 
 void PlayingBoardView::buildBackgroundAndLogo(platform::GroupObject& base) {

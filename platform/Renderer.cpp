@@ -61,6 +61,26 @@ std::optional<Bounds> paintBounds(const DisplayObject& o) {
     return Bounds{b->xMin - pad, b->yMin - pad, b->xMax + pad, b->yMax + pad};
 }
 
+// The device area an object paints under transform t: each shape through its own whole
+// transform, so that turned groups inside turned groups do not swell the box.
+std::optional<Bounds> deviceBounds(const DisplayObject& o, const Affine& t) {
+    if (const auto* g = dynamic_cast<const GroupObject*>(&o); g && o.kind() != Kind::Container) {
+        std::optional<Bounds> out;
+        for (const auto& c : g->children()) {
+            if (!c->isVisible()) continue;
+            const auto b = deviceBounds(*c, t * c->localTransform());
+            if (!b) continue;
+            out = out ? Bounds{std::min(out->xMin, b->xMin), std::min(out->yMin, b->yMin), std::max(out->xMax, b->xMax),
+                               std::max(out->yMax, b->yMax)}
+                      : *b;
+        }
+        return out;
+    }
+    const auto pb = paintBounds(o);
+    if (!pb) return pb;
+    return t.applyToBounds(*pb);
+}
+
 void freeSurface(cairo_surface_t*& s) {
     if (s) cairo_surface_destroy(s);
     s = nullptr;
@@ -495,7 +515,7 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
     auto pb = paintBounds(g);
     if (!pb) return false;
     auto pixelBounds = [&](const Affine& at) {
-        const Bounds b = at.applyToBounds(*pb);
+        const Bounds b = deviceBounds(g, at).value_or(at.applyToBounds(*pb));
         return Bounds{std::floor(b.xMin) - 1, std::floor(b.yMin) - 1, std::ceil(b.xMax) + 1, std::ceil(b.yMax) + 1};
     };
     Affine drawT = t;
@@ -516,7 +536,8 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
         const double mx = v.width() / 2, my = v.height() / 2;
         const Bounds around{std::floor(v.xMin - mx), std::floor(v.yMin - my), std::ceil(v.xMax + mx),
                             std::ceil(v.yMax + my)};
-        partial = !contains(around, full);
+        // Not much bigger than that: all of it, so that a scroll never has to draw it again.
+        partial = !contains(around, full) && full.width() * full.height() > 1.5 * around.width() * around.height();
         if (partial) r = intersection(full, around);
     }
     if (r.width() <= 0 || r.height() <= 0) return false;
@@ -850,6 +871,28 @@ const Renderer::Image* Renderer::maskImage(const std::string& path) {
         it = masks_.emplace(path, im).first;
     }
     return it->second.surface ? &it->second : nullptr;
+}
+
+int Renderer::prepareImages(const DisplayObject& root) {
+    int prepared = 0;
+    const Affine device{config_.scale, 0, 0, config_.scale, 0, 0};
+    std::vector<std::pair<const DisplayObject*, Affine>> todo{{&root, device * root.contentTransform()}};
+    while (!todo.empty()) {
+        const auto [o, t] = todo.back();
+        todo.pop_back();
+        if (const auto* im = dynamic_cast<const ImageObject*>(o)) {
+            if (im->file().empty()) continue;
+            const long iw = std::lround(im->width() * std::hypot(t.a, t.b));
+            const long ih = std::lround(im->height() * std::hypot(t.c, t.d));
+            const Image* img = image(im->file(), im->tint());
+            if (img && iw > 0 && ih > 0 && iw * ih <= (16L << 20) && (iw != img->width || ih != img->height))
+                scaledImage(im->file(), im->tint(), static_cast<int>(iw), static_cast<int>(ih));
+            ++prepared;
+        } else if (const auto* g = dynamic_cast<const GroupObject*>(o)) {
+            for (const auto& c : g->children()) todo.emplace_back(c.get(), t * c->localTransform());
+        }
+    }
+    return prepared;
 }
 
 namespace {

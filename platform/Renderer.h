@@ -73,6 +73,11 @@ public:
     [[nodiscard]] std::future<bool> writePngInBackground(const DisplayObject& object, const std::filesystem::path& file);
     bool writeStagePng(const std::filesystem::path& file);
 
+    // Decodes, tints and resamples now the images of a subtree just built, at the size they
+    // will be drawn with its current transforms (the stage's scale included), so that its
+    // first frame only draws. Returns how many images it prepared.
+    int prepareImages(const DisplayObject& root);
+
     // Bytes held by group layers (all renderers' objects alike).
     [[nodiscard]] std::size_t layerBytes() const { return *layerBytes_; }
 
