@@ -92,6 +92,8 @@ struct TempStore {
     }
 };
 
+// Arg 0: the save alone; 1: what a pass-and-play move costs the store, the save and then
+// the read back of every stored match (as the match list does).
 void BM_SaveFourPlayerMatch(benchmark::State& state) {
     TempStore temp;
     json match = fourPlayerMatch();
@@ -99,11 +101,14 @@ void BM_SaveFourPlayerMatch(benchmark::State& state) {
     for (auto _ : state) {
         match["lastSaved"] = 1700090000 + ++move;
         if (!temp.store->savePassAndPlayMatchState(match).ok()) state.SkipWithError("save failed");
+        if (state.range(0) == 1 && temp.store->getAllStoredPassAndPlayMatches().size() != 1)
+            state.SkipWithError("not read back");
     }
     const auto size = platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(match)).size();
     state.counters["storedBytes"] = static_cast<double>(size);
+    state.SetLabel(state.range(0) == 1 ? "save and read back" : "save");
 }
-BENCHMARK(BM_SaveFourPlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
     TempStore temp;
@@ -116,19 +121,6 @@ void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBackFourPlayerMatch)->Unit(benchmark::kMillisecond);
 
-// What a pass-and-play move costs the store: the save, then the read back of every stored
-// match (as the match list does).
-void BM_SaveAndReadBackFourPlayerMatch(benchmark::State& state) {
-    TempStore temp;
-    json match = fourPlayerMatch();
-    std::int64_t move = 0;
-    for (auto _ : state) {
-        match["lastSaved"] = 1700090000 + ++move;
-        if (!temp.store->savePassAndPlayMatchState(match).ok()) state.SkipWithError("save failed");
-        if (temp.store->getAllStoredPassAndPlayMatches().size() != 1) state.SkipWithError("not read back");
-    }
-}
-BENCHMARK(BM_SaveAndReadBackFourPlayerMatch)->Unit(benchmark::kMillisecond);
 
 // The reference: bare SQLite writing and reading the same stored text in one row, in the
 // same journal as the store (arg 1) and in SQLite's default rollback journal (arg 0).
