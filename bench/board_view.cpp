@@ -1,8 +1,10 @@
 // Frames of the real board view at 800 × 1200: size 15, 200 laid tiles, drawn with the
 // game's images. Scrolling frames in the normal and the zoomed view, a frame in which one
-// tile slides on the board, one in which a dragged tile moves above it, a frame of the
-// zoom's animation and the first frame of a new board. Each reports its slowest frame
-// (max_ms), what the last frame drew and the bytes held by layers.
+// tile slides on the board, one in which a dragged tile moves above it; then, frame by
+// frame on the manual clock, the real double-tap zoom in and out, the first and second
+// frame of a new board and the snapshot, each beside the floor frame (every layer valid,
+// nothing changed) of the same run. They report the slowest frame (max_ms) and the bytes
+// held by layers (MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "core/Constants.h"
@@ -28,7 +31,8 @@ struct BoardBench {
     std::unique_ptr<PlayingBoardView> board;
     std::vector<std::shared_ptr<LetterTile>> tiles;
 
-    BoardBench() {
+    // settle: let the first centring (50 ms after construction) run before any frame is drawn.
+    explicit BoardBench(bool settle = true, bool drawCornerLogo = false) {
         Options o;
         o.profile = "bench";
         o.documentsDir = documents;
@@ -43,8 +47,9 @@ struct BoardBench {
         BoardViewServices services{app->display(), app->stage(),  app->timers(),    app->transitions(),
                                    app->clock(),   d,              app->colors(),    app->files(),
                                    &app->renderer(), "Linux",     {},               {}};
-        board = PlayingBoardView::initBoardInstanceWithParameters(
-            services, BoardLayoutParameters::forBoard(15, 800, d.rackTileWidthAndHeight, d.scrollViewHeight, match));
+        auto parameters = BoardLayoutParameters::forBoard(15, 800, d.rackTileWidthAndHeight, d.scrollViewHeight, match);
+        parameters.drawCornerLogo = drawCornerLogo;
+        board = PlayingBoardView::initBoardInstanceWithParameters(services, std::move(parameters));
         app->display().newRect(&app->stage(), 400, 600, 800, 1200)->setFillColor(app->colors().appBackgroundColor);
         app->stage().insert(board->scrollView());
 
@@ -76,7 +81,7 @@ struct BoardBench {
             tile->setScale(board->parameters().letterTileScaleOnBoard);
             tiles.push_back(std::move(tile));
         }
-        app->advance(100ms);
+        if (settle) app->advance(100ms);
     }
     ~BoardBench() {
         board.reset();
@@ -171,28 +176,160 @@ void BM_BoardDragAboveTheBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardDragAboveTheBoard)->Unit(benchmark::kMillisecond);
 
-// A frame of the zoom's animation: the board's scale changes, so it is drawn afresh.
-void BM_BoardZoomAnimationFrame(benchmark::State& state) {
-    BoardBench b;
-    auto& group = b.board->boardDisplayGroup();
-    b.warm();
-    frames(state, b, [&](long i) { group.setScale(1 + 0.875 * static_cast<double>(i % 9 + 1) / 10); });
-}
-BENCHMARK(BM_BoardZoomAnimationFrame)->Unit(benchmark::kMillisecond);
+// ---- Frames as the player meets them: the event loop's frame (timers, animations) and the
+// drawing, on the manual clock, 33 ms apart.
 
-// The first frame of a new board: every layer is drawn once.
-void BM_BoardFirstFrame(benchmark::State& state) {
+using Ms = std::chrono::duration<double, std::milli>;
+
+// Frame times of a run, summed up as the player sees them.
+struct FrameTimes {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    [[nodiscard]] double quantile(double q) const {
+        if (ms.empty()) return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
+    }
+    [[nodiscard]] double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    [[nodiscard]] int over(double limit) const {
+        return static_cast<int>(std::count_if(ms.begin(), ms.end(), [limit](double v) { return v > limit; }));
+    }
+};
+
+// One frame of the event loop and its drawing; how long it took.
+double frame(BoardBench& b) {
+    const auto start = std::chrono::steady_clock::now();
+    b.app->advance(33ms);
+    b.app->renderer().renderIfDirty();
+    return Ms(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor: a frame drawn with every layer valid and nothing changed (the layers a settled
+// view makes are made first).
+double floorFrame(BoardBench& b) {
+    for (int i = 0; i < 2; ++i) b.app->renderer().render();
+    const auto start = std::chrono::steady_clock::now();
+    b.app->renderer().render();
+    return Ms(std::chrono::steady_clock::now() - start).count();
+}
+
+double layerMB(BoardBench& b) { return static_cast<double>(b.app->renderer().layerBytes()) / (1 << 20); }
+
+// A double tap on the board as the finger gives it, a frame at a time; the frames drawn
+// from the second tap until the board has settled go into `times`.
+void doubleTapFrames(BoardBench& b, FrameTimes& times, double& peakMB) {
+    auto& stage = b.app->stage();
+    stage.touch(platform::TouchPhase::Began, 400, 600);
+    frame(b);
+    stage.touch(platform::TouchPhase::Ended, 400, 600);
+    frame(b);
+    frame(b);
+    stage.touch(platform::TouchPhase::Began, 400, 600);
+    frame(b);
+    stage.touch(platform::TouchPhase::Ended, 400, 600);
+    // The zoom animates for 300 ms; then the board settles within a few frames.
+    for (int i = 0; i < 16 || b.board->boardIsZooming(); ++i) {
+        times.add(frame(b));
+        peakMB = std::max(peakMB, layerMB(b));
+    }
+}
+
+// The real double-tap zoom, in and out again, on a size-15 board with 200 tiles: every frame
+// it draws (every scale it passes through), against the floor frame of the same run.
+void BM_BoardDoubleTapZoomFrames(benchmark::State& state) {
+    BoardBench b;
+    for (int i = 0; i < 3; ++i) frame(b);
+    FrameTimes zoom, floor;
+    double normalMB = 0, zoomedMB = 0, peakMB = 0;
+    for (auto _ : state) {
+        doubleTapFrames(b, zoom, peakMB);
+        if (!b.board->isZoomedIn()) state.SkipWithError("the double tap did not zoom in");
+        floor.add(floorFrame(b));
+        zoomedMB = std::max(zoomedMB, layerMB(b));
+        doubleTapFrames(b, zoom, peakMB);
+        if (b.board->boardScale() != 1) state.SkipWithError("the double tap did not zoom out");
+        floor.add(floorFrame(b));
+        normalMB = std::max(normalMB, layerMB(b));
+    }
+    state.counters["median_ms"] = zoom.quantile(0.5);
+    state.counters["p90_ms"] = zoom.quantile(0.9);
+    state.counters["max_ms"] = zoom.max();
+    state.counters["over8"] = zoom.over(8);
+    state.counters["over16"] = zoom.over(16);
+    state.counters["frames"] = static_cast<double>(zoom.ms.size());
+    state.counters["floor_ms"] = floor.quantile(0.5);
+    state.counters["MB_normal"] = normalMB;
+    state.counters["MB_zoomed"] = zoomedMB;
+    state.counters["MB_peak"] = peakMB;
+}
+BENCHMARK(BM_BoardDoubleTapZoomFrames)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first and the second frame of a new board (the second follows the first centring,
+// 50 ms after construction), against the floor frame of the same board.
+void BM_BoardFirstAndSecondFrame(benchmark::State& state) {
+    FrameTimes first, second, floor, build;
+    int secondLeaves = 0, secondBuilt = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto b = std::make_unique<BoardBench>();
+        const auto started = std::chrono::steady_clock::now();
+        auto b = std::make_unique<BoardBench>(/*settle=*/false);
+        build.add(Ms(std::chrono::steady_clock::now() - started).count());
         state.ResumeTiming();
-        b->app->renderer().render();
+        {
+            const auto start = std::chrono::steady_clock::now();
+            b->app->renderer().render();
+            first.add(Ms(std::chrono::steady_clock::now() - start).count());
+        }
+        const std::uint64_t drawn = b->app->renderer().framesDrawn();
+        double took = 0;
+        for (int i = 0; i < 10 && b->app->renderer().framesDrawn() == drawn; ++i) took = frame(*b);
+        second.add(took);
+        secondLeaves = b->app->renderer().lastFrame().leavesDrawn;
+        secondBuilt = b->app->renderer().lastFrame().layersBuilt;
         state.PauseTiming();
+        for (int i = 0; i < 3; ++i) frame(*b);
+        floor.add(floorFrame(*b));
         b.reset();
         state.ResumeTiming();
     }
+    state.counters["first_ms"] = first.quantile(0.5);
+    state.counters["first_max_ms"] = first.max();
+    state.counters["second_ms"] = second.quantile(0.5);
+    state.counters["second_max_ms"] = second.max();
+    state.counters["second_leaves"] = secondLeaves;
+    state.counters["second_built"] = secondBuilt;
+    state.counters["floor_ms"] = floor.quantile(0.5);
+    // Making the application, the board (its images decoded) and its 200 tiles, before the first frame.
+    state.counters["build_ms"] = build.quantile(0.5);
 }
-BENCHMARK(BM_BoardFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BoardFirstAndSecondFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The snapshot as the tile-messaging screen takes it: every frame from the call until the
+// board is back, the one that writes the picture among them.
+void BM_BoardSnapshotFrames(benchmark::State& state) {
+    BoardBench b(true, /*drawCornerLogo=*/true);
+    for (int i = 0; i < 3; ++i) frame(b);
+    FrameTimes frames, floor;
+    const auto file = b.app->files().documentPath(b.app->defaults().boardSnapshotImageFileName);
+    double written = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(file);
+        bool done = false, ok = false;
+        b.board->snapshotBoard([&](bool result) { done = true, ok = result; });
+        for (int i = 0; i < 60 && !done; ++i) frames.add(frame(b));
+        if (!done || !ok || !std::filesystem::exists(file)) state.SkipWithError("no snapshot");
+        written = static_cast<double>(std::filesystem::file_size(file));
+        for (int i = 0; i < 3; ++i) frame(b);
+        floor.add(floorFrame(b));
+    }
+    state.counters["median_ms"] = frames.quantile(0.5);
+    state.counters["max_ms"] = frames.max();
+    state.counters["over33"] = frames.over(33);
+    state.counters["floor_ms"] = floor.quantile(0.5);
+    state.counters["png_KB"] = written / 1024;
+}
+BENCHMARK(BM_BoardSnapshotFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

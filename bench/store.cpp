@@ -1,5 +1,6 @@
 // Saving and reading back a four-player pass-and-play match in the local store: the whole
-// record as JSON, percent-encoded, in one transaction.
+// record as JSON, percent-encoded, in one transaction; beside bare SQLite doing the same
+// write and read, and the encoding and decoding alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "core/JSONSerialization.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SecureStorage.h"
+#include "platform/Sqlite.h"
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -90,6 +92,8 @@ struct TempStore {
     }
 };
 
+// Arg 0: the save alone; 1: what a pass-and-play move costs the store, the save and then
+// the read back of every stored match (as the match list does).
 void BM_SaveFourPlayerMatch(benchmark::State& state) {
     TempStore temp;
     json match = fourPlayerMatch();
@@ -97,11 +101,14 @@ void BM_SaveFourPlayerMatch(benchmark::State& state) {
     for (auto _ : state) {
         match["lastSaved"] = 1700090000 + ++move;
         if (!temp.store->savePassAndPlayMatchState(match).ok()) state.SkipWithError("save failed");
+        if (state.range(0) == 1 && temp.store->getAllStoredPassAndPlayMatches().size() != 1)
+            state.SkipWithError("not read back");
     }
     const auto size = platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(match)).size();
     state.counters["storedBytes"] = static_cast<double>(size);
+    state.SetLabel(state.range(0) == 1 ? "save and read back" : "save");
 }
-BENCHMARK(BM_SaveFourPlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
     TempStore temp;
@@ -113,6 +120,34 @@ void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadBackFourPlayerMatch)->Unit(benchmark::kMillisecond);
+
+
+// The reference: bare SQLite writing and reading the same stored text in one row, in the
+// same journal as the store (arg 1) and in SQLite's default rollback journal (arg 0).
+void BM_BareSqliteWriteAndRead(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "bench-sqlite-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    const fs::path dir = pattern;
+    {
+        platform::SqliteDatabase db;
+        if (!db.open(dir / "bare.sqlite3")) std::abort();
+        if (state.range(0) == 1) {
+            db.run("PRAGMA journal_mode=WAL");
+            db.run("PRAGMA synchronous=NORMAL");
+        }
+        db.run("CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT)");
+        const std::string stored = platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(fourPlayerMatch()));
+        db.run("INSERT INTO t (id, body) VALUES (1, ?)", {stored});
+        for (auto _ : state) {
+            if (!db.run("UPDATE t SET body = ? WHERE id = 1", {stored}).ok) state.SkipWithError("write failed");
+            auto read = db.run("SELECT body FROM t");
+            benchmark::DoNotOptimize(read);
+        }
+    }
+    fs::remove_all(dir);
+    state.SetLabel(state.range(0) == 1 ? "write-ahead log, normal sync" : "rollback journal, full sync");
+}
+BENCHMARK(BM_BareSqliteWriteAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The encoding alone, without the database: JSON text, then percent-encoding.
 void BM_EncodeFourPlayerMatch(benchmark::State& state) {

@@ -180,6 +180,12 @@ bool DatabaseManager::load() {
             return false;
         }
     }
+    // A commit appends to a write-ahead log and syncs only at checkpoints: a killed process
+    // still leaves the last commit or the one before it whole. Only a file in the store's
+    // shape is switched; where it cannot be written its journal stays as it was.
+    const SqlResult journal = db_.run("PRAGMA journal_mode=WAL");
+    writeAheadLog_ = journal.ok && !journal.rows.empty() && journal.rows.front().text("journal_mode") == "wal";
+    db_.run("PRAGMA synchronous=NORMAL");
     const std::pair<const std::string*, const char*> seeds[] = {
         {&userDefaultKeys::devicePushId, "simulator"}, {&userDefaultKeys::sounds, "true"}};
     for (const auto& [key, value] : seeds) {
@@ -190,6 +196,12 @@ bool DatabaseManager::load() {
         }
     }
     return true;
+}
+
+DatabaseManager::~DatabaseManager() {
+    // Back to a plain journal, so that the file alone is the whole database again (and can
+    // be read where its folder cannot be written).
+    if (db_.isOpen() && writeAheadLog_) db_.run("PRAGMA journal_mode=DELETE");
 }
 
 void DatabaseManager::applicationDidResume() {

@@ -2,8 +2,8 @@
 // The local store: pass-and-play matches, the per-match data only this device knows, the
 // user defaults and the users who logged in here, all in "database.sqlite3" in the documents
 // directory. Passwords and session tokens live in the secure storage instead. Every value
-// is a bound parameter and every write is one transaction, so a failed or interrupted write
-// leaves the previous state whole. A store that cannot open keeps working without a database:
+// is a bound parameter and every write is one transaction in a write-ahead log, so a failed
+// or interrupted write leaves the previous state whole. A store that cannot open keeps working without a database:
 // reads find nothing and writes report failure.
 #include <chrono>
 #include <cstdint>
@@ -81,6 +81,7 @@ public:
     // busyTimeout: how long a write waits for another process's lock on the file.
     DatabaseManager(std::filesystem::path documentsDirectory, platform::SecureStorage& secrets,
                     std::chrono::milliseconds busyTimeout = std::chrono::milliseconds(1000));
+    ~DatabaseManager();
     DatabaseManager(const DatabaseManager&) = delete;
     DatabaseManager& operator=(const DatabaseManager&) = delete;
 
@@ -140,6 +141,7 @@ private:
     platform::SecureStorage& secrets_;
     std::chrono::milliseconds busyTimeout_;
     platform::SqliteDatabase db_;
+    bool writeAheadLog_ = false;  // this store switched the file to a write-ahead log
     std::string lastError_;
 };
 

@@ -2,35 +2,58 @@
 // The word list: every valid word, as the tiles spell it, held in memory from start-up.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wd {
 
-// A set of words: one text buffer holding them in sorted order, and where each starts.
+// A set of words: one text holding them, each followed by '\n' (the file itself, mapped,
+// when it is in that form already), and a hash index of where each starts, with a byte of
+// each word's hash in a small table beside it so that most probes never touch the text.
+// The index is made on the first check, so that start-up only maps the file.
 class WordSet {
 public:
+    WordSet();
+    ~WordSet();
+    WordSet(const WordSet&) = delete;
+    WordSet& operator=(const WordSet&) = delete;
+
     // Exact and case-sensitive: "cat" is not found in a list of capitals.
     [[nodiscard]] bool contains(std::string_view word) const;
-    [[nodiscard]] std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
-    [[nodiscard]] bool empty() const { return size() == 0; }
+    // Distinct words.
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] bool empty() const { return text_.empty(); }
+    // Bytes the set holds: the text (mapped or on the heap) and the index once made.
+    [[nodiscard]] std::size_t memoryBytes() const {
+        return text_.size() + starts_.capacity() * sizeof(std::uint32_t) + tags_.capacity();
+    }
 
 private:
     friend class Dictionary;
-    [[nodiscard]] std::string_view wordAt(std::size_t i) const {
-        return {text_.data() + starts_[i], starts_[i + 1] - starts_[i] - 1};
-    }
+    struct Mapping;
+    // Indexes the lines of text_; a repeated word is indexed once.
+    void index() const;
+    [[nodiscard]] bool matches(std::uint32_t start, std::string_view word) const;
 
-    std::string text_;                   // the words, sorted and unique, each followed by '\n'
-    std::vector<std::uint32_t> starts_;  // where each word starts, then text_.size()
+    std::unique_ptr<Mapping> mapping_;  // the file mapped, when text_ is the file
+    std::string owned_;                 // the words rewritten, when the file needed it
+    std::string_view text_;             // the words, each followed by '\n'
+    std::size_t lines_ = 0;
+    // The index, made on the first check.
+    mutable bool indexed_ = false;
+    mutable std::vector<std::uint32_t> starts_;  // where the slot's word starts
+    mutable std::vector<std::uint8_t> tags_;     // a byte of the slot's hash; 0: empty slot
+    mutable std::size_t mask_ = 0;
+    mutable std::size_t size_ = 0;
 };
 
 class Dictionary {
 public:
     // Reads the whole list: one word per line; a line's trailing CR is dropped, empty lines
-    // are skipped, nothing else is changed. A file that cannot be read gives an empty set
-    // (every word then fails the check) and a line on stderr.
+    // are skipped, nothing else is changed; a repeated word counts once. A file that cannot
+    // be read gives an empty set (every word then fails the check) and a line on stderr.
     explicit Dictionary(const std::filesystem::path& wordListFile);
 
     [[nodiscard]] const WordSet& words() const { return words_; }

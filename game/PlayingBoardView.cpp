@@ -126,6 +126,8 @@ void PlayingBoardView::buildView() {
         kFirstCentring,
         [this] { jumpTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY); }, 1,
         &scope_);
+    // The board's images are ready before its first frame.
+    if (s_.renderer) s_.renderer->prepareImages(*scrollView_);
 }
 
 void PlayingBoardView::buildBackgroundAndLogo(platform::GroupObject& base) {
@@ -417,7 +419,13 @@ void PlayingBoardView::scrollViewToRight() {
 // before, with whatever it still had to do.
 
 void PlayingBoardView::animateBoard(platform::Step change) {
-    s_.transitions.play(*boardDisplayGroup_, std::move(change), &scope_);
+    // While it runs the renderer stretches what it drew of the board; sharp again at the end.
+    boardDisplayGroup_->setTransformAnimating(true);
+    s_.transitions.play(*boardDisplayGroup_,
+                        platform::Step::sequence({std::move(change), platform::Step::call([this] {
+                                                      boardDisplayGroup_->setTransformAnimating(false);
+                                                  })}),
+                        &scope_);
 }
 
 platform::Step PlayingBoardView::boardTween(TransitionParams params) const {
@@ -601,7 +609,7 @@ void PlayingBoardView::snapshotBoard(std::function<void(bool)> onDone) {
     if (snapshotIsRunning_) return;
     snapshotIsRunning_ = true;
     snapshotDone_ = std::move(onDone);
-    snapshotWritten_ = false;
+    snapshotWrite_ = {};
     setSnapshotExtrasAlpha(1);
     scrollView_->setIsLocked(true);
     boardIsZooming_ = true;
@@ -635,7 +643,9 @@ void PlayingBoardView::snapshotBoard(std::function<void(bool)> onDone) {
         snapshotIsRunning_ = false;
         endChange();
         setSnapshotExtrasAlpha(0);
-        if (auto done = std::move(snapshotDone_)) done(snapshotWritten_);
+        // Done once the picture is in place: the write ended long before in practice.
+        const bool written = snapshotWrite_.valid() && snapshotWrite_.get();
+        if (auto done = std::move(snapshotDone_)) done(written);
     }));
     animateBoard(Step::sequence(std::move(steps)));
 }
@@ -655,8 +665,10 @@ void PlayingBoardView::takeSnapshotPicture() {
     jumpTo(-w / 2, -(B() - w) / 2);
     scrollView_->setBackgroundColor(Color{1, 1, 1, 1});
     scrollView_->setIsBackgroundHidden(false);
+    // Drawn now; encoded and put in place on a worker thread, so this frame stays short.
     const auto file = s_.files.documentPath(s_.defaults.boardSnapshotImageFileName);
-    snapshotWritten_ = s_.renderer != nullptr && !file.empty() && s_.renderer->writePng(*scrollView_, file);
+    snapshotWrite_ = {};
+    if (s_.renderer != nullptr && !file.empty()) snapshotWrite_ = s_.renderer->writePngInBackground(*scrollView_, file);
     scrollView_->setIsBackgroundHidden(true);
 }
 

@@ -11,6 +11,7 @@
 // boardTileDisplayGroup (turned back alike, in the squares' coordinates) with every laid
 // tile.
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -207,7 +208,7 @@ private:
     bool boardWasZoomedWithFullBoardButton_ = false;
     bool snapshotIsRunning_ = false;
     std::function<void(bool)> snapshotDone_;
-    bool snapshotWritten_ = false;
+    std::future<bool> snapshotWrite_;  // the picture being written
     std::optional<platform::TapEvent> lastDoubleTap_;
     platform::ListenerId tapListener_ = 0;
     platform::Scope scope_;  // declared last: cancels the timers and animations first

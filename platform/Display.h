@@ -49,6 +49,12 @@ public:
     [[nodiscard]] bool isCached() const { return cached_; }
     void setCached(bool v);
 
+    // Set while an animation changes the group's scale or turn (a zoom): the renderer may
+    // stretch the layers already drawn inside it to each new transform rather than draw
+    // them afresh at every scale, and draws them sharp again once it is cleared.
+    [[nodiscard]] bool isTransformAnimating() const { return transformAnimating_; }
+    void setTransformAnimating(bool v);
+
     // Bumped when a child or anything inside one changes (not the group's own transform).
     [[nodiscard]] std::uint64_t contentVersion() const { return contentVersion_; }
 
@@ -69,6 +75,7 @@ private:
     std::vector<std::shared_ptr<DisplayObject>> children_;
     bool anchorChildren_ = false;
     bool cached_ = false;
+    bool transformAnimating_ = false;
     std::uint64_t contentVersion_ = 1;
     friend class DisplayObject;
 };

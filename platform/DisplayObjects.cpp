@@ -107,6 +107,12 @@ void GroupObject::setCached(bool v) {
     markDirty();
 }
 
+void GroupObject::setTransformAnimating(bool v) {
+    if (transformAnimating_ == v) return;
+    transformAnimating_ = v;
+    markDirty();
+}
+
 void GroupObject::contentChanged() {
     ++contentVersion_;
     markDirty();

@@ -11,7 +11,7 @@ ListenerId EventBus::addEventListener(const std::string& name, Listener listener
     if (scope) {
         scope->add([alive = std::weak_ptr<bool>(alive_), this, id] {
             if (alive.lock()) removeEventListener(id);
-        });
+        }, [alive = std::weak_ptr<bool>(alive_), this, id] { return !alive.lock() || names_.count(id) == 0; });
     }
     return id;
 }

@@ -191,6 +191,12 @@ struct HttpClient::State {
         return id;
     }
 
+    // Whether the request has not yet been delivered.
+    [[nodiscard]] bool holds(RequestId id) const {
+        return running.count(id) != 0 ||
+               std::any_of(finished.begin(), finished.end(), [id](const Finished& f) { return f.id == id; });
+    }
+
     void cancel(RequestId id) {
         if (auto it = running.find(id); it != running.end()) {
             curl_multi_remove_handle(multi, it->second->easy);
@@ -293,6 +299,9 @@ RequestId HttpClient::send(HttpRequest request, HttpCompletion completion, Scope
     if (scope) {
         scope->add([weak = std::weak_ptr<State>(state_), id] {
             if (auto state = weak.lock()) state->cancel(id);
+        }, [weak = std::weak_ptr<State>(state_), id] {
+            auto state = weak.lock();
+            return !state || !state->holds(id);
         });
     }
     return id;

@@ -2,10 +2,15 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
 
 namespace platform {
 
@@ -56,10 +61,48 @@ std::optional<Bounds> paintBounds(const DisplayObject& o) {
     return Bounds{b->xMin - pad, b->yMin - pad, b->xMax + pad, b->yMax + pad};
 }
 
+// The device area an object paints under transform t: each shape through its own whole
+// transform, so that turned groups inside turned groups do not swell the box.
+std::optional<Bounds> deviceBounds(const DisplayObject& o, const Affine& t) {
+    if (const auto* g = dynamic_cast<const GroupObject*>(&o); g && o.kind() != Kind::Container) {
+        std::optional<Bounds> out;
+        for (const auto& c : g->children()) {
+            if (!c->isVisible()) continue;
+            const auto b = deviceBounds(*c, t * c->localTransform());
+            if (!b) continue;
+            out = out ? Bounds{std::min(out->xMin, b->xMin), std::min(out->yMin, b->yMin), std::max(out->xMax, b->xMax),
+                               std::max(out->yMax, b->yMax)}
+                      : *b;
+        }
+        return out;
+    }
+    const auto pb = paintBounds(o);
+    if (!pb) return pb;
+    return t.applyToBounds(*pb);
+}
+
 void freeSurface(cairo_surface_t*& s) {
     if (s) cairo_surface_destroy(s);
     s = nullptr;
 }
+
+
+// A text rendered as an alpha mask for one linear transform.
+class TextLayer final : public LayerCache {
+public:
+    ~TextLayer() override { freeSurface(surface); }
+    cairo_surface_t* surface = nullptr;
+    Affine linear;
+    std::uint64_t layoutVersion = 0;
+    int dx = 0, dy = 0;  // the surface's offset from the text's device origin
+};
+
+std::uint32_t tintKey(Color c) {
+    auto q = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    return q(c.r) << 16 | q(c.g) << 8 | q(c.b);
+}
+
+}  // namespace
 
 // A group's layer and what the renderer remembers of the group between frames.
 class GroupLayer final : public LayerCache {
@@ -82,45 +125,47 @@ public:
     Affine drawnT;           // the group's device transform when the layer was drawn
     std::uint64_t drawnContent = 0;
     bool partial = false;    // the layer holds only the part of the group that was in view
+    Bounds paint;            // the group's paint bounds (local) when the layer was drawn
 
     bool seen = false;       // the previous frame's state
     Affine lastT;
     std::uint64_t lastContent = 0;
     int stableFrames = 0;
     int leafCount = 0;
+    bool animated = false;   // drawn inside its own transform animation last time
 
 private:
     std::shared_ptr<std::size_t> bytes_;
 };
 
-// A text rendered as an alpha mask for one linear transform.
-class TextLayer final : public LayerCache {
-public:
-    ~TextLayer() override { freeSurface(surface); }
-    cairo_surface_t* surface = nullptr;
-    Affine linear;
-    std::uint64_t layoutVersion = 0;
-    int dx = 0, dy = 0;  // the surface's offset from the text's device origin
-};
-
-std::uint32_t tintKey(Color c) {
-    auto q = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    return q(c.r) << 16 | q(c.g) << 8 | q(c.b);
-}
-
-}  // namespace
-
 struct Renderer::Ctx {
     cairo_t* cr = nullptr;
     double ox = 0, oy = 0;  // device position of the surface's top left corner
-    Bounds view;            // device area that can be seen
+    Bounds view;            // device area drawn into (the screen, or a layer being made)
+    Bounds visible;         // device area that shows on screen, within the clips on the way
     bool caches = true;
+    bool inLayer = false;   // drawing into a group's layer: no automatic layers inside it
+    bool stretch = false;   // inside an animating group: layers may be stretched
+    bool settle = false;    // the animation around it has just ended: layers are drawn sharp now
     int leaves = 0;
 
     void setMatrix(const Affine& t) const {
         const cairo_matrix_t m = toCairo(t, ox, oy);
         cairo_set_matrix(cr, &m);
     }
+};
+
+// Keeps the flags of a subtree from leaking to its siblings.
+struct Renderer::ScopedFlags {
+    explicit ScopedFlags(Ctx& c) : ctx(c), stretch(c.stretch), settle(c.settle) {}
+    ~ScopedFlags() {
+        ctx.stretch = stretch;
+        ctx.settle = settle;
+    }
+    ScopedFlags(const ScopedFlags&) = delete;
+    ScopedFlags& operator=(const ScopedFlags&) = delete;
+    Ctx& ctx;
+    bool stretch, settle;
 };
 
 Renderer::Renderer(Stage& stage, const DisplayConfig& config, std::filesystem::path resourceDir)
@@ -182,6 +227,7 @@ void Renderer::render() {
     ctx.cr = cr;
     ctx.view = intersection(content, {0, 0, static_cast<double>(config_.pixelWidth),
                                       static_cast<double>(config_.pixelHeight)});
+    ctx.visible = ctx.view;
     const Affine root{s, 0, 0, s, config_.offsetX, config_.offsetY};
     for (const auto& c : std::vector(stage_.children())) draw(ctx, *c, root, stage_.alpha());
     cairo_destroy(cr);
@@ -243,24 +289,58 @@ void Renderer::drawInner(Ctx& ctx, const DisplayObject& o, const Affine& t, doub
 }
 
 void Renderer::drawChildren(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
-    const Bounds savedView = ctx.view;
+    const Bounds savedView = ctx.view, savedVisible = ctx.visible;
     const bool clip = g.kind() == Kind::Container;
+    const bool turned = clip && !(std::abs(t.b) < 1e-9 && std::abs(t.c) < 1e-9);
+    const Bounds r = clip ? static_cast<const ContainerObject&>(g).clipRect() : Bounds{};
     if (clip) {
-        const Bounds r = static_cast<const ContainerObject&>(g).clipRect();
-        ctx.view = intersection(ctx.view, t.applyToBounds(r));
+        const Bounds clipped = t.applyToBounds(r);
+        ctx.view = intersection(ctx.view, clipped);
+        ctx.visible = intersection(ctx.visible, clipped);
         if (ctx.view.width() <= 0 || ctx.view.height() <= 0) {
             ctx.view = savedView;
+            ctx.visible = savedVisible;
             return;
         }
         cairo_save(ctx.cr);
-        ctx.setMatrix(t);
-        cairo_rectangle(ctx.cr, r.xMin, r.yMin, r.width(), r.height());
-        cairo_clip(ctx.cr);
+        if (!turned) {
+            ctx.setMatrix(t);
+            cairo_rectangle(ctx.cr, r.xMin, r.yMin, r.width(), r.height());
+            cairo_clip(ctx.cr);
+        } else {
+            // A turned clip would cost a mask for every child drawn: the children are drawn
+            // into a group on whole pixels, which shows through the turned rectangle once.
+            cairo_identity_matrix(ctx.cr);
+            cairo_rectangle(ctx.cr, std::floor(ctx.view.xMin - ctx.ox), std::floor(ctx.view.yMin - ctx.oy),
+                            std::ceil(ctx.view.width()) + 1, std::ceil(ctx.view.height()) + 1);
+            cairo_clip(ctx.cr);
+            cairo_push_group(ctx.cr);
+        }
     }
     for (const auto& c : g.children()) draw(ctx, *c, t, alpha);
+    if (clip && turned) {
+        cairo_pop_group_to_source(ctx.cr);
+        ctx.setMatrix(t);
+        cairo_rectangle(ctx.cr, r.xMin, r.yMin, r.width(), r.height());
+        cairo_identity_matrix(ctx.cr);
+        cairo_fill(ctx.cr);
+    }
     if (clip) cairo_restore(ctx.cr);
     ctx.view = savedView;
+    ctx.visible = savedVisible;
 }
+
+namespace {
+// Whether more than one child would be drawn: a group that only passes one child through
+// gets no automatic layer of its own (the child gets one instead, so no two layers hold
+// the same pixels).
+bool drawsSeveralChildren(const GroupObject& g) {
+    int drawn = 0;
+    for (const auto& c : g.children())
+        if (c->isVisible() && c->alpha() > 0 && ++drawn > 1) return true;
+    return false;
+}
+}  // namespace
 
 void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
     if (!ctx.caches) {
@@ -272,49 +352,139 @@ void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double
         const_cast<GroupObject&>(g).setLayerCache(std::make_unique<GroupLayer>(layerBytes_));
         layer = static_cast<GroupLayer*>(g.layerCache());
     }
-    const bool settledTransform = layer->seen && layer->lastT.sameLinearPart(t);
+    // While the group's transform animates, what lies inside may be stretched from the
+    // layers drawn before; the frame after it stops draws them sharp at once.
+    const ScopedFlags flags(ctx);
+    const bool animating = g.isTransformAnimating();
+    if (animating) {
+        ctx.stretch = true;
+    } else if (layer->animated) {
+        layer->animated = false;
+        ctx.settle = true;
+        if (!g.isCached()) layer->drop();
+    }
+    const bool settledTransform = ctx.settle || (layer->seen && layer->lastT.sameLinearPart(t));
     layer->stableFrames = layer->seen && layer->lastContent == g.contentVersion() ? layer->stableFrames + 1 : 0;
     layer->seen = true;
     layer->lastT = t;
     layer->lastContent = g.contentVersion();
 
-    // Reuse: same content, same scale and rotation, and the part in view is inside the layer.
-    auto composite = [&]() {
-        if (!layer->surface || layer->drawnContent != g.contentVersion() || !layer->drawnT.sameLinearPart(t))
-            return false;
-        const double dx = std::round(t.tx - layer->drawnT.tx), dy = std::round(t.ty - layer->drawnT.ty);
-        const Bounds shifted{layer->rect.xMin + dx, layer->rect.yMin + dy, layer->rect.xMax + dx,
-                             layer->rect.yMax + dy};
-        if (layer->partial) {
-            auto pb = paintBounds(g);
-            if (pb && !contains(shifted, intersection(t.applyToBounds(*pb), ctx.view))) return false;
-        }
-        if (!intersects(shifted, ctx.view)) return true;
-        cairo_save(ctx.cr);
-        cairo_identity_matrix(ctx.cr);
-        cairo_set_source_surface(ctx.cr, layer->surface, shifted.xMin - ctx.ox, shifted.yMin - ctx.oy);
-        cairo_rectangle(ctx.cr, shifted.xMin - ctx.ox, shifted.yMin - ctx.oy, shifted.width(), shifted.height());
-        if (alpha >= 1) {
-            cairo_fill(ctx.cr);
-        } else {
-            cairo_clip(ctx.cr);
-            cairo_paint_with_alpha(ctx.cr, alpha);
-        }
-        cairo_restore(ctx.cr);
-        ++stats_.layersComposited;
-        return true;
-    };
-    if (composite()) return;
-    const bool automatic = !g.isCached() && layer->stableFrames >= 1 && layer->leafCount >= kAutoLayerMinLeaves &&
-                           *layerBytes_ < kAutoLayerBudget;
+    if (composite(ctx, g, *layer, t, alpha)) return;
+    if (animating) {
+        // The first frame of the animation: the layers inside are stretched when they hold
+        // everything that shows; otherwise the whole group becomes one layer that the
+        // following frames stretch.
+        layer->animated = true;
+        if (!drawnFromLayers(ctx, g, t) && buildLayer(ctx, g, t, false, true) && composite(ctx, g, *layer, t, alpha))
+            return;
+        drawDirect(ctx, g, t, alpha);
+        return;
+    }
+    const bool automatic = !g.isCached() && !ctx.inLayer && layer->stableFrames >= 1 &&
+                           layer->leafCount >= kAutoLayerMinLeaves && *layerBytes_ < kAutoLayerBudget &&
+                           drawsSeveralChildren(g);
     if (((g.isCached() && !layer->surface) || ((g.isCached() || automatic) && settledTransform)) &&
-        buildLayer(ctx, g, t, automatic) &&
-        composite())
+        buildLayer(ctx, g, t, automatic, false) && composite(ctx, g, *layer, t, alpha))
         return;
     if (!g.isCached() && layer->surface) layer->drop();
     const int before = ctx.leaves;
     drawDirect(ctx, g, t, alpha);
     layer->leafCount = ctx.leaves - before;
+}
+
+namespace {
+// The part of a layer that the group needs now: none when the layer does not hold it.
+// `t` is the group's device transform now; the layer was drawn at layer.drawnT.
+std::optional<Affine> layerPlacement(const GroupLayer& layer, const Affine& t, const Bounds& view, bool stretch) {
+    if (layer.drawnT.sameLinearPart(t)) {
+        // Moved only: on whole pixels.
+        const Affine shift{1, 0, 0, 1, std::round(t.tx - layer.drawnT.tx), std::round(t.ty - layer.drawnT.ty)};
+        if (layer.partial) {
+            const Bounds shifted{layer.rect.xMin + shift.tx, layer.rect.yMin + shift.ty, layer.rect.xMax + shift.tx,
+                                 layer.rect.yMax + shift.ty};
+            if (!contains(shifted, intersection(t.applyToBounds(layer.paint), view))) return std::nullopt;
+        }
+        return shift;
+    }
+    if (!stretch) return std::nullopt;
+    const auto back = layer.drawnT.inverse();
+    if (!back) return std::nullopt;
+    const Affine m = t * *back;  // from where the layer was drawn to where the group is now
+    if (layer.partial) {
+        const Bounds needed = intersection(t.applyToBounds(layer.paint), view);
+        if (needed.width() > 0 && needed.height() > 0) {
+            const auto mi = m.inverse();
+            if (!mi || !contains(layer.rect, mi->applyToBounds(needed))) return std::nullopt;
+        }
+    }
+    return m;
+}
+
+bool isTranslation(const Affine& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
+}  // namespace
+
+// Reuse: same content, and the part in view is inside the layer; moved (on whole pixels),
+// or stretched while an animation runs.
+bool Renderer::composite(Ctx& ctx, const GroupObject& g, const GroupLayer& layer, const Affine& t, double alpha) {
+    if (!layer.surface || layer.drawnContent != g.contentVersion()) return false;
+    const auto m = layerPlacement(layer, t, ctx.view, ctx.stretch);
+    if (!m) return false;
+    cairo_t* cr = ctx.cr;
+    const Bounds& r = layer.rect;
+    cairo_save(cr);
+    if (isTranslation(*m)) {
+        const Bounds shifted{r.xMin + m->tx, r.yMin + m->ty, r.xMax + m->tx, r.yMax + m->ty};
+        if (!intersects(shifted, ctx.view)) {
+            cairo_restore(cr);
+            return true;
+        }
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, layer.surface, shifted.xMin - ctx.ox, shifted.yMin - ctx.oy);
+        cairo_rectangle(cr, shifted.xMin - ctx.ox, shifted.yMin - ctx.oy, shifted.width(), shifted.height());
+    } else {
+        ctx.setMatrix(*m);
+        cairo_set_source_surface(cr, layer.surface, r.xMin, r.yMin);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_rectangle(cr, r.xMin, r.yMin, r.width(), r.height());
+        ++stats_.layersStretched;
+    }
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+    ++stats_.layersComposited;
+    return true;
+}
+
+// Whether everything of the group that shows would come from layers (stretched as needed),
+// with no more than a couple of loose shapes, images or texts drawn afresh.
+bool Renderer::drawnFromLayers(const Ctx& ctx, const GroupObject& g, const Affine& t) const {
+    int loose = 0;
+    std::vector<std::pair<const GroupObject*, Affine>> todo{{&g, t}};
+    while (!todo.empty()) {
+        const auto [group, gt] = todo.back();
+        todo.pop_back();
+        for (const auto& c : group->children()) {
+            if (!c->isVisible() || c->alpha() <= 0) continue;
+            if (c->mask()) return false;
+            const Affine ct = gt * c->localTransform();
+            const auto* child = dynamic_cast<const GroupObject*>(c.get());
+            if (!child) {
+                if (++loose > 2) return false;
+                continue;
+            }
+            const auto* cl = dynamic_cast<const GroupLayer*>(child->layerCache());
+            if (cl && cl->surface && cl->drawnContent == child->contentVersion() &&
+                layerPlacement(*cl, ct, ctx.view, true))
+                continue;
+            if (child->numChildren() == 0) continue;
+            todo.emplace_back(child, ct);
+        }
+    }
+    return true;
 }
 
 void Renderer::drawDirect(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
@@ -340,19 +510,36 @@ void Renderer::drawDirect(Ctx& ctx, const GroupObject& g, const Affine& t, doubl
     cairo_restore(cr);
 }
 
-bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic) {
+bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic, bool whole) {
     auto* layer = static_cast<GroupLayer*>(g.layerCache());
     auto pb = paintBounds(g);
     if (!pb) return false;
-    Bounds full = t.applyToBounds(*pb);
-    full = {std::floor(full.xMin) - 1, std::floor(full.yMin) - 1, std::ceil(full.xMax) + 1, std::ceil(full.yMax) + 1};
-    // A group much bigger than the view keeps the part around the view only.
-    const Bounds& v = ctx.view;
-    const double mx = v.width() / 2, my = v.height() / 2;
-    const Bounds around{std::floor(v.xMin - mx), std::floor(v.yMin - my), std::ceil(v.xMax + mx),
-                        std::ceil(v.yMax + my)};
-    const bool partial = !contains(around, full);
-    const Bounds r = partial ? intersection(full, around) : full;
+    auto pixelBounds = [&](const Affine& at) {
+        const Bounds b = deviceBounds(g, at).value_or(at.applyToBounds(*pb));
+        return Bounds{std::floor(b.xMin) - 1, std::floor(b.yMin) - 1, std::ceil(b.xMax) + 1, std::ceil(b.yMax) + 1};
+    };
+    Affine drawT = t;
+    Bounds full = pixelBounds(t);
+    bool partial = false;
+    Bounds r = full;
+    if (whole) {
+        // All of the group, for an animation to stretch: at a lower resolution when big.
+        const double pixels = full.width() * full.height();
+        if (pixels > kAnimationLayerMaxPixels) {
+            const double f = std::sqrt(kAnimationLayerMaxPixels / pixels);
+            drawT = Affine{f, 0, 0, f, 0, 0} * t;
+            r = full = pixelBounds(drawT);
+        }
+    } else {
+        // A group much bigger than the screen keeps the part around what shows only.
+        const Bounds& v = ctx.visible;
+        const double mx = v.width() / 2, my = v.height() / 2;
+        const Bounds around{std::floor(v.xMin - mx), std::floor(v.yMin - my), std::ceil(v.xMax + mx),
+                            std::ceil(v.yMax + my)};
+        // Not much bigger than that: all of it, so that a scroll never has to draw it again.
+        partial = !contains(around, full) && full.width() * full.height() > 1.5 * around.width() * around.height();
+        if (partial) r = intersection(full, around);
+    }
     if (r.width() <= 0 || r.height() <= 0) return false;
     const auto bytes = static_cast<std::size_t>(r.width() * r.height() * 4);
     if (automatic && *layerBytes_ + bytes > kAutoLayerBudget) return false;
@@ -368,14 +555,19 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
     sub.ox = r.xMin;
     sub.oy = r.yMin;
     sub.view = r;
-    drawChildren(sub, g, t, 1.0);
+    sub.visible = whole ? r : intersection(ctx.visible, r);
+    sub.inLayer = true;
+    sub.stretch = ctx.stretch;
+    sub.settle = ctx.settle;
+    drawChildren(sub, g, drawT, 1.0);
     cairo_destroy(sub.cr);
     cairo_surface_flush(s);
     ctx.leaves += sub.leaves;
     layer->adopt(s, r);
-    layer->drawnT = t;
+    layer->drawnT = drawT;
     layer->drawnContent = g.contentVersion();
     layer->partial = partial;
+    layer->paint = *pb;
     layer->leafCount = sub.leaves;
     ++stats_.layersBuilt;
     return true;
@@ -681,32 +873,130 @@ const Renderer::Image* Renderer::maskImage(const std::string& path) {
     return it->second.surface ? &it->second : nullptr;
 }
 
-bool Renderer::writePng(const DisplayObject& object, const std::filesystem::path& file,
-                        std::optional<PixelSize> size) {
+int Renderer::prepareImages(const DisplayObject& root) {
+    int prepared = 0;
+    const Affine device{config_.scale, 0, 0, config_.scale, 0, 0};
+    std::vector<std::pair<const DisplayObject*, Affine>> todo{{&root, device * root.contentTransform()}};
+    while (!todo.empty()) {
+        const auto [o, t] = todo.back();
+        todo.pop_back();
+        if (const auto* im = dynamic_cast<const ImageObject*>(o)) {
+            if (im->file().empty()) continue;
+            const long iw = std::lround(im->width() * std::hypot(t.a, t.b));
+            const long ih = std::lround(im->height() * std::hypot(t.c, t.d));
+            const Image* img = image(im->file(), im->tint());
+            if (img && iw > 0 && ih > 0 && iw * ih <= (16L << 20) && (iw != img->width || ih != img->height))
+                scaledImage(im->file(), im->tint(), static_cast<int>(iw), static_cast<int>(ih));
+            ++prepared;
+        } else if (const auto* g = dynamic_cast<const GroupObject*>(o)) {
+            for (const auto& c : g->children()) todo.emplace_back(c.get(), t * c->localTransform());
+        }
+    }
+    return prepared;
+}
+
+namespace {
+
+// Writes an ARGB32 surface (premultiplied) as an 8-bit RGBA PNG with libpng's fastest
+// settings: level-1 compression, no row filters.
+bool encodeFastPng(cairo_surface_t* surface, const std::filesystem::path& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * 4);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) != 0) ok = false;  // libpng reports its errors here
+    else if (ok) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        for (int y = 0; y < h; ++y) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t p = in[x];
+                const unsigned a = p >> 24;
+                auto un = [a](unsigned c) { return a == 0 ? 0u : (c * 255 + a / 2) / a; };
+                png_byte* o = &row[static_cast<std::size_t>(x) * 4];
+                o[0] = static_cast<png_byte>(un(p >> 16 & 0xFF));
+                o[1] = static_cast<png_byte>(un(p >> 8 & 0xFF));
+                o[2] = static_cast<png_byte>(un(p & 0xFF));
+                o[3] = static_cast<png_byte>(a);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+cairo_surface_t* Renderer::drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers) {
     // Content bounds with strokes included, so an outline is not cut at the edge.
     const auto pb = paintBounds(object);
-    if (!pb) return false;
+    if (!pb) return nullptr;
     const Bounds b = object.contentTransform().applyToBounds(*pb);
-    if (b.width() <= 0 || b.height() <= 0) return false;
+    if (b.width() <= 0 || b.height() <= 0) return nullptr;
     const double sx = size ? size->width / b.width() : config_.scale;
     const double sy = size ? size->height / b.height() : config_.scale;
     const int w = size ? size->width : std::max(1, static_cast<int>(std::ceil(b.width() * sx - 1e-9)));
     const int h = size ? size->height : std::max(1, static_cast<int>(std::ceil(b.height() * sy - 1e-9)));
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0) return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     Ctx ctx;
     ctx.cr = cairo_create(s);
-    ctx.caches = false;
+    ctx.caches = useLayers;
+    ctx.inLayer = true;  // no automatic layers made for a picture
     ctx.view = {0, 0, static_cast<double>(w), static_cast<double>(h)};
+    ctx.visible = ctx.view;
     Affine base{sx, 0, 0, sy, -b.xMin * sx, -b.yMin * sy};
     if (const GroupObject* p = object.parent()) base = base * p->contentTransform();
     draw(ctx, object, base, 1.0, true);
     cairo_destroy(ctx.cr);
     cairo_surface_flush(s);
+    return s;
+}
+
+bool Renderer::writePng(const DisplayObject& object, const std::filesystem::path& file,
+                        std::optional<PixelSize> size) {
+    cairo_surface_t* s = drawAlone(object, size, false);
+    if (!s) return false;
     const bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
     if (!ok) report("cannot write " + file.string());
     return ok;
+}
+
+std::future<bool> Renderer::writePngInBackground(const DisplayObject& object, const std::filesystem::path& file) {
+    // From the layers drawn for the screen where they fit, so that this frame stays short.
+    cairo_surface_t* s = drawAlone(object, std::nullopt, true);
+    if (!s) {
+        std::promise<bool> none;
+        none.set_value(false);
+        return none.get_future();
+    }
+    // The temporary file lies beside the picture, so the rename stays on one file system.
+    std::filesystem::path partial = file;
+    partial += ".part-" + std::to_string(::getpid());
+    return std::async(std::launch::async, [s, file, partial] {
+        bool ok = encodeFastPng(s, partial);
+        cairo_surface_destroy(s);
+        std::error_code ec;
+        if (ok) std::filesystem::rename(partial, file, ec);
+        if (!ok || ec) {
+            std::filesystem::remove(partial, ec);
+            return false;
+        }
+        return true;
+    });
 }
 
 bool Renderer::writeStagePng(const std::filesystem::path& file) {

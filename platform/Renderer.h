@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +27,8 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
+class GroupLayer;
+
 struct PixelSize {
     int width = 0, height = 0;
 };
@@ -34,6 +38,7 @@ struct FrameStats {
     int leavesDrawn = 0;      // shapes, images and texts drawn (not counting layer composites)
     int layersBuilt = 0;
     int layersComposited = 0;
+    int layersStretched = 0;  // of those, drawn stretched to an animating transform
     int culled = 0;           // leaves skipped as outside the view
 };
 
@@ -59,7 +64,19 @@ public:
     // a hidden one, at the device scale or stretched to the given pixel size.
     bool writePng(const DisplayObject& object, const std::filesystem::path& file,
                   std::optional<PixelSize> size = std::nullopt);
+
+    // The same picture drawn now (from the layers already drawn for the screen where they
+    // fit), then written on a worker thread with fast compression,
+    // under a temporary name renamed into place once it is whole, so that nobody ever reads
+    // half a picture. The write is finished when its future is ready: true once the file is
+    // in place.
+    [[nodiscard]] std::future<bool> writePngInBackground(const DisplayObject& object, const std::filesystem::path& file);
     bool writeStagePng(const std::filesystem::path& file);
+
+    // Decodes, tints and resamples now the images of a subtree just built, at the size they
+    // will be drawn with its current transforms (the stage's scale included), so that its
+    // first frame only draws. Returns how many images it prepared.
+    int prepareImages(const DisplayObject& root);
 
     // Bytes held by group layers (all renderers' objects alike).
     [[nodiscard]] std::size_t layerBytes() const { return *layerBytes_; }
@@ -67,9 +84,13 @@ public:
     // Group layers are made automatically for unchanged groups of at least this many drawn objects.
     static constexpr int kAutoLayerMinLeaves = 3;
     static constexpr std::size_t kAutoLayerBudget = 256u << 20;
+    // The most pixels of the one layer an animating group is drawn from when its layers
+    // inside cannot be stretched (drawn at a lower resolution beyond).
+    static constexpr double kAnimationLayerMaxPixels = 2048.0 * 2048.0;
 
 private:
     struct Ctx;
+    struct ScopedFlags;
     struct Image {
         cairo_surface_t* surface = nullptr;
         int width = 0, height = 0;
@@ -83,13 +104,19 @@ private:
     void drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, double alpha);
     void drawText(Ctx& ctx, const TextObject& tx, const Affine& t, double alpha);
     void drawSprite(Ctx& ctx, const SpriteObject& sp, const Affine& t, double alpha);
-    bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic);
+    // whole: all of the group, for an animation to stretch; else what shows and around it.
+    bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic, bool whole);
+    bool composite(Ctx& ctx, const GroupObject& g, const GroupLayer& layer, const Affine& t, double alpha);
+    bool drawnFromLayers(const Ctx& ctx, const GroupObject& g, const Affine& t) const;
     const Image* image(const std::filesystem::path& file, Color tint);
     const Image* maskImage(const std::string& path);
     // The image resampled once to a device size; drawn from there without costly filtering.
     const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h);
     void trimScaled();
     void report(const std::string& what);
+    // The object alone, as writePng writes it (from the screen's layers where they fit, with
+    // useLayers); none when it has nothing to draw.
+    cairo_surface_t* drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers);
 
     Stage& stage_;
     DisplayConfig config_;

@@ -15,7 +15,7 @@ TimerId TimerService::performWithDelay(Millis delay, std::function<void()> fn, i
     if (scope) {
         scope->add([alive = std::weak_ptr<bool>(alive_), this, id] {
             if (alive.lock()) cancel(id);
-        });
+        }, [alive = std::weak_ptr<bool>(alive_), this, id] { return !alive.lock() || !isActive(id); });
     }
     return id;
 }

@@ -51,7 +51,7 @@ TransitionId TransitionService::add(std::shared_ptr<DisplayObject> object,
     if (scope) {
         scope->add([alive = std::weak_ptr<bool>(alive_), this, id] {
             if (alive.lock()) cancel(id);
-        });
+        }, [alive = std::weak_ptr<bool>(alive_), this, id] { return !alive.lock() || !isRunning(id); });
     }
     return id;
 }

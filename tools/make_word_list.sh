@@ -32,6 +32,10 @@ export LC_ALL=C
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 cat "${inputs[@]}" | tr -d '\r' | grep -x '[a-z][a-z][a-z]*' | tr 'a-z' 'A-Z' | sort -u >"$tmp"
+# The game reads the list as it lies, without checking its order at every start: check here
+# that it is one word of capitals a line, sorted and unique.
+sort -c -u "$tmp" || { echo "make_word_list: the list is not sorted and unique" >&2; exit 1; }
+if grep -qvx '[A-Z][A-Z]*' "$tmp"; then echo "make_word_list: a line that is not a word" >&2; exit 1; fi
 mkdir -p "$(dirname "$out")"
 mv "$tmp" "$out"
 chmod 644 "$out"

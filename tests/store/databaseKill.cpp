@@ -69,14 +69,17 @@ TEST(DatabaseKill, AKilledSaveLeavesTheOldOrTheNewMatchWhole) {
                       static_cast<ssize_t>(sizeof lastAcked))
                 << "the saving child stopped early";
         }
-        // Then wait (a bounded number of looks) for its rollback journal to fill: the child
-        // is inside a transaction while it holds pages.
-        const fs::path journal = documents / (std::string(wd::DatabaseManager::fileName) + "-journal");
-        auto journalInUse = [&] {
+        // Then wait (a bounded number of looks) for the child to be inside a transaction: its
+        // rollback journal filling, or its write-ahead log growing past where it stood.
+        const std::string base = (documents / wd::DatabaseManager::fileName).string();
+        auto sizeOf = [](const std::string& file) -> long long {
             struct stat info {};
-            return ::stat(journal.c_str(), &info) == 0 && info.st_size > 0;
+            return ::stat(file.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
         };
-        for (int look = 0; look < 2'000'000 && !journalInUse(); ++look) {
+        const long long logAtStart = sizeOf(base + "-wal");
+        auto insideASave = [&] { return sizeOf(base + "-journal") > 0 || sizeOf(base + "-wal") > logAtStart; };
+        bool seen = false;
+        for (int look = 0; look < 2'000'000 && !(seen = insideASave()); ++look) {
         }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
@@ -89,8 +92,7 @@ TEST(DatabaseKill, AKilledSaveLeavesTheOldOrTheNewMatchWhole) {
         }
         ::close(pipeFds[0]);
 
-        // A journal left behind means the kill landed inside a transaction.
-        if (journalInUse()) ++killedInsideASave;
+        if (seen) ++killedInsideASave;
         {
             platform::SqliteDatabase db;
             ASSERT_TRUE(db.open(documents / wd::DatabaseManager::fileName));
@@ -109,7 +111,7 @@ TEST(DatabaseKill, AKilledSaveLeavesTheOldOrTheNewMatchWhole) {
             << "round " << round << ": stored " << counter << ", last finished save " << lastAcked;
         EXPECT_EQ(match, bigMatch(counter)) << "round " << round;
     }
-    std::cout << killedInsideASave << " of 6 kills landed inside a save\n";
+    std::cout << killedInsideASave << " of 6 kills came while a save was being written\n";
     fs::remove_all(documents);
 }
 

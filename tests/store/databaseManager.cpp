@@ -64,6 +64,8 @@ protected:
         return manager;
     }
     fs::path file() const { return documents / DatabaseManager::fileName; }
+    // What the store has written: the database file and its write-ahead log.
+    std::string storedBytes() const { return readBytes(file()) + readBytes(file().string() + "-wal"); }
 
     // Runs one statement on a connection of its own, as an outside look at the file.
     platform::SqlResult raw(const std::string& sql, const std::vector<platform::SqlValue>& params = {}) {
@@ -378,8 +380,8 @@ TEST_F(DatabaseManagerTest, AUserRecordWithoutASessionTokenKeepsTheTokenHeld) {
     EXPECT_EQ(rows.rows[0].text("objectId"), "u1");
     EXPECT_EQ(rows.rows[0].text("devicePushId"), "inst9");
     EXPECT_EQ(rows.rows[0].text("deviceType"), "");
-    // The secrets never reach the database file.
-    const std::string bytes = readBytes(file());
+    // The secrets never reach the database file, nor its log.
+    const std::string bytes = storedBytes();
     EXPECT_EQ(bytes.find("r:token1"), std::string::npos);
     EXPECT_EQ(bytes.find("pw2"), std::string::npos);
     for (const auto& column : rows.rows[0].columns()) {
@@ -410,7 +412,7 @@ TEST_F(DatabaseManagerTest, NoneArgumentsChangeNothing) {
     ASSERT_TRUE(store->userDefaultsUpdateValueWithKey(std::string("v"), std::string("k")).ok());
     ASSERT_TRUE(store->savePassAndPlayMatchState(smallMatch("m1", "x")).ok());
     ASSERT_TRUE(store->updateMetaDataForMatchWithObjectId(MatchMetaData{}, std::string("m1")).ok());
-    const std::string before = readBytes(file());
+    const std::string before = storedBytes();
 
     json noId = smallMatch("m1", "changed");
     noId.erase("objectId");
@@ -434,7 +436,7 @@ TEST_F(DatabaseManagerTest, NoneArgumentsChangeNothing) {
         EXPECT_EQ(r.status, StoreResult::Status::skipped) << name;
         EXPECT_FALSE(r.rowExisted) << name;
     }
-    EXPECT_EQ(readBytes(file()), before);
+    EXPECT_EQ(storedBytes(), before);
     EXPECT_EQ(store->userDefaultsValueForKey("k"), "v");
     EXPECT_EQ(store->passwordForUser(StoredUser{}), std::nullopt);
     EXPECT_EQ(store->sessionTokenForUser(StoredUser{}), std::nullopt);

@@ -2,8 +2,11 @@
 // A private application with the toolkit's modal widgets built on it, the way the
 // application object builds them: one UiContext handed to each. Time moves in frames on the
 // manual clock (timers and transitions both run); the finger taps through the stage.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -116,6 +119,46 @@ inline platform::DisplayObject* findNamed(const platform::DisplayObject& root, c
         if (auto found = findNamed(*child, name)) return found;
     }
     return nullptr;
+}
+
+// Whether a picture of the stage (stageWidth content units wide) shows more than one colour
+// inside a content rectangle: something is drawn there, not only a flat fill.
+inline bool showsInk(const std::filesystem::path& png, const platform::Bounds& b, double stageWidth) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(png.c_str());
+    bool ink = false;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const double k = w / stageWidth;
+        const int x0 = std::max(0, static_cast<int>(b.xMin * k)), x1 = std::min(w, static_cast<int>(b.xMax * k));
+        const int y0 = std::max(0, static_cast<int>(b.yMin * k)), y1 = std::min(h, static_cast<int>(b.yMax * k));
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        std::uint32_t first = 0;
+        bool seen = false;
+        for (int y = y0; y < y1 && !ink; ++y)
+            for (int x = x0; x < x1 && !ink; ++x) {
+                const auto p = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+                if (!seen) first = p, seen = true;
+                else ink = p != first;
+            }
+    }
+    cairo_surface_destroy(s);
+    return ink;
+}
+
+// Every text that shows under root (visible, not transparent, not empty) is drawn in the
+// picture where the display tree puts it. Returns how many texts were checked.
+inline int expectTextsDrawn(const std::filesystem::path& png, const platform::DisplayObject& root, double stageWidth) {
+    int checked = 0;
+    if (!root.isVisible() || root.alpha() <= 0) return 0;
+    if (const auto* text = dynamic_cast<const platform::TextObject*>(&root); text && !text->text().empty()) {
+        EXPECT_TRUE(showsInk(png, text->contentBounds(), stageWidth)) << "\"" << text->text() << "\" is not drawn";
+        return 1;
+    }
+    if (const auto* group = dynamic_cast<const platform::GroupObject*>(&root))
+        for (const auto& child : group->children()) checked += expectTextsDrawn(png, *child, stageWidth);
+    return checked;
 }
 
 }  // namespace wdtest

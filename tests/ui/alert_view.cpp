@@ -333,14 +333,36 @@ TEST(AlertView, ACallbackGuardedByItsScreenDoesNotRunOnceTheScreenHasGone) {
     EXPECT_EQ(h.alertView.currentAlertView(), nullptr);
 }
 
+// What the player sees: the title, the message and the button drawn where the tree puts
+// them, and without a title only the message and the one button.
 TEST(AlertView, Screenshots) {
     ModalHarness h;
+    const double width = h.stage().width();
     h.alertView.show("INTERNET CONNECTION"s, "You need an internet connection to do that."s, {}, "OK"s);
     h.wait(closing);
-    h.shoot("alert_view_ok");
+    const auto withTitle = h.shoot("alert_view_ok");
+    ASSERT_NE(part(h, "title"), nullptr);
+    ASSERT_NE(part(h, "message"), nullptr);
+    ASSERT_NE(h.alertView.positiveButton(), nullptr);
+    EXPECT_TRUE(wdtest::showsInk(withTitle, part(h, "title")->contentBounds(), width));
+    EXPECT_TRUE(wdtest::showsInk(withTitle, part(h, "message")->contentBounds(), width));
+    EXPECT_TRUE(wdtest::showsInk(withTitle, h.alertView.positiveButton()->contentBounds(), width));
+    EXPECT_GE(wdtest::expectTextsDrawn(withTitle, *h.alertView.currentAlertView(), width), 2);
+    // Outside the box the dimmer is flat.
+    const auto b = box(h)->contentBounds();
+    EXPECT_FALSE(wdtest::showsInk(withTitle, {0, 0, width, b.yMin - 2}, width));
     h.tap(h.alertView.positiveButton());
     h.wait(closing);
+
     h.alertView.show(std::nullopt, "A message without a title"s, "CANCEL"s, {});
     h.wait(closing);
-    h.shoot("alert_view_no_title_negative_only");
+    const auto untitled = h.shoot("alert_view_no_title_negative_only");
+    const auto* title = part(h, "title");
+    EXPECT_TRUE(title == nullptr || title->text().empty() || !title->isVisible());
+    ASSERT_NE(part(h, "message"), nullptr);
+    EXPECT_TRUE(wdtest::showsInk(untitled, part(h, "message")->contentBounds(), width));
+    ASSERT_NE(h.alertView.negativeButton(), nullptr);
+    EXPECT_EQ(h.alertView.positiveButton(), nullptr);
+    EXPECT_TRUE(wdtest::showsInk(untitled, h.alertView.negativeButton()->contentBounds(), width));
+    EXPECT_GE(wdtest::expectTextsDrawn(untitled, *h.alertView.currentAlertView(), width), 1);
 }

@@ -307,11 +307,29 @@ TEST(AlertViewLogin, Screenshots) {
     showLogin(h, r, [] {});
     typeInto(h, h.alertViewLogin.usernameField(), "Ann Lee");
     typeInto(h, h.alertViewLogin.passwordField(), "secret");
-    h.shoot("alert_view_login_two_fields");
+    const double width = h.stage().width();
+    const auto twoFields = h.shoot("alert_view_login_two_fields");
+    // Both fields show what was typed in them (the password as dots), and the buttons show.
+    for (const platform::DisplayObject* drawn :
+         {static_cast<const platform::DisplayObject*>(h.alertViewLogin.usernameField()),
+          static_cast<const platform::DisplayObject*>(h.alertViewLogin.passwordField()),
+          static_cast<const platform::DisplayObject*>(h.alertViewLogin.negativeButton()),
+          static_cast<const platform::DisplayObject*>(h.alertViewLogin.positiveButton())}) {
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(wdtest::showsInk(twoFields, drawn->contentBounds(), width)) << drawn->name();
+    }
+    EXPECT_GE(wdtest::expectTextsDrawn(twoFields, *h.alertViewLogin.usernameField(), width), 1);
+    EXPECT_GE(wdtest::expectTextsDrawn(twoFields, *h.alertViewLogin.passwordField(), width), 1);
     h.tap(h.alertViewLogin.negativeButton());
     h.wait(closing);
     h.alertViewLogin.show(h.localize("RESET PASSWORD"), "CANCEL"s, "RESET"s, recorder(r), true,
                           h.localize("emailAddress"));
     h.wait(closing);
-    h.shoot("alert_view_login_reset");
+    const auto reset = h.shoot("alert_view_login_reset");
+    // One field for the address, drawn, and the buttons.
+    const int fields = (h.alertViewLogin.usernameField() != nullptr) + (h.alertViewLogin.passwordField() != nullptr);
+    EXPECT_EQ(fields, 1);
+    for (const platform::TextField* field : {h.alertViewLogin.usernameField(), h.alertViewLogin.passwordField()})
+        if (field) EXPECT_TRUE(wdtest::showsInk(reset, field->contentBounds(), width));
+    EXPECT_TRUE(wdtest::showsInk(reset, h.alertViewLogin.positiveButton()->contentBounds(), width));
 }

@@ -506,8 +506,7 @@ TEST(BoardView, SnapshotWritesASquarePictureOnWhiteWithTheExtrasAndRestoresTheVi
     s.advance(340ms);
     EXPECT_DOUBLE_EQ(s.board->boardScale(), 0.5);
     EXPECT_FALSE(std::filesystem::exists(file));
-    s.advance(100ms);  // 400 ms after the start
-    ASSERT_TRUE(std::filesystem::exists(file));
+    s.advance(100ms);  // 400 ms after the start: drawn, and written on a worker thread
     EXPECT_DOUBLE_EQ(s.view().height(), 800);
     Snapshot done;
     s.board->snapshotBoard([&done](bool) { done.called = true; });  // a second one while it runs: ignored
@@ -521,6 +520,10 @@ TEST(BoardView, SnapshotWritesASquarePictureOnWhiteWithTheExtrasAndRestoresTheVi
     EXPECT_DOUBLE_EQ(s.board->appStoreBadge()->alpha(), 0);
     EXPECT_DOUBLE_EQ(s.pos().x, s.cx());
     EXPECT_DOUBLE_EQ(s.pos().y, s.cy());
+    // Put in place whole under its own name: nothing of the temporary file is left.
+    ASSERT_TRUE(std::filesystem::exists(file));
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 
     Picture pic(file);
     ASSERT_TRUE(pic.ok());

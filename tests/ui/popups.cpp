@@ -450,15 +450,32 @@ TEST(Popups, Screenshots) {
     user.wins = 1234567, user.draws = 12, user.losses = 345, user.resigns = 2;
     h.playerStats.newViewForUser(user);
     h.wait(animation);
-    h.shoot("popups_player_stats");
+    const double width = h.stage().width();
+    const auto stats = h.shoot("popups_player_stats");
+    // Every figure and label of the card is drawn where the tree puts it, the big numbers too.
+    ASSERT_EQ(h.playerStats.openCount(), 1u);
+    EXPECT_GE(wdtest::expectTextsDrawn(stats, *h.playerStats.frontView(), width), 5);
     h.app->stage().touch(platform::TouchPhase::Began, 0, 0);  // nothing: the card ignores the dimmer
     h.app->stage().touch(platform::TouchPhase::Ended, 0, 0);
     Popups h2;
     h2.colorSelection.show(std::nullopt, h2.localize("chooseColorMessage"));
     h2.wait(animation);
-    h2.shoot("popups_color_selection_message_only");
+    const auto colours = h2.shoot("popups_color_selection_message_only");
+    ASSERT_EQ(h2.colorSelection.openCount(), 1u);
+    EXPECT_GE(wdtest::expectTextsDrawn(colours, *h2.colorSelection.frontView(), width), 1);
+    EXPECT_TRUE(wdtest::showsInk(colours, h2.colorSelection.frontView()->contentBounds(), width));
     Popups h3;
     h3.share.show(h3.localize("sharePopupInviteTitle"), std::nullopt, {sharePaths[0], sharePaths[1]});
     h3.wait(animation);
-    h3.shoot("popups_share_two");
+    const auto sharing = h3.shoot("popups_share_two");
+    ASSERT_EQ(h3.share.openCount(), 1u);
+    EXPECT_GE(wdtest::expectTextsDrawn(sharing, *h3.share.frontView(), width), 1);
+    // Both share buttons are drawn.
+    int buttons = 0;
+    for (int i = 0; i <= 4; ++i)
+        if (auto* b = part(h3.share.frontView(), "shareIcon" + std::to_string(i))) {
+            ++buttons;
+            EXPECT_TRUE(wdtest::showsInk(sharing, b->contentBounds(), width)) << i;
+        }
+    EXPECT_EQ(buttons, 2);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 using wd::Dictionary;
 namespace fs = std::filesystem;
@@ -56,6 +57,9 @@ TEST_F(DictionaryTest, ReadsOneWordPerLine) {
         {"unsorted with repeats", "DOG\nAT\nZOO\nCAT\nAT\nDOG\n", {"AT", "CAT", "DOG", "ZOO"}, {"ZO"}, 4},
         {"nothing trimmed", " CAT\nDOG \n", {" CAT", "DOG "}, {"CAT", "DOG"}, 2},
         {"one word", "QI", {"QI"}, {"Q", "QIS"}, 1},
+        {"words longer than eight letters", "ABCDEFGH\nABCDEFGHI\nABCDEFGHIJKLMNOP\nABCDEFGHIJKLMNOPQ\n",
+         {"ABCDEFGH", "ABCDEFGHI", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ"},
+         {"ABCDEFG", "ABCDEFGHIJ", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOPQR", "ABCDEFGH\nABCDEFGHI"}, 4},
         {"empty file", "", {}, {"A", ""}, 0},
     };
     for (const ListCase& c : cases) {
@@ -65,6 +69,50 @@ TEST_F(DictionaryTest, ReadsOneWordPerLine) {
         EXPECT_EQ(dictionary.words().size(), c.size);
         for (const std::string& w : c.found) EXPECT_TRUE(dictionary.words().contains(w)) << w;
         for (const std::string& w : c.notFound) EXPECT_FALSE(dictionary.words().contains(w)) << w;
+    }
+}
+
+// The game reads the shipped list as it lies: one word of capitals and a line feed a line,
+// sorted and unique, as its maker leaves it.
+TEST(WordList, TheCommittedListIsSortedUniqueCapitalsOneALine) {
+    std::ifstream in(resourceDir() / "wordDictionary.txt", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(text.back(), '\n');
+    std::string_view previous;
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < text.size(); ++lines) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view word(text.data() + start, end - start);
+        ASSERT_FALSE(word.empty()) << "line " << lines + 1;
+        for (const char c : word) ASSERT_TRUE(c >= 'A' && c <= 'Z') << word;
+        ASSERT_LT(previous, word) << "line " << lines + 1;
+        previous = word;
+        start = end + 1;
+    }
+    EXPECT_EQ(Dictionary(resourceDir() / "wordDictionary.txt").words().size(), lines);
+}
+
+// Many words: every one is found and none of their near misses is.
+TEST_F(DictionaryTest, ManyWordsAndTheirNearMisses) {
+    std::string content;
+    std::vector<std::string> words;
+    for (int i = 0; i < 40000; ++i) {
+        std::string w;
+        for (int n = i; n > 0 || w.size() < 2; n /= 26) w += static_cast<char>('A' + n % 26);
+        w += std::string(static_cast<std::size_t>(i % 13), 'Z');
+        words.push_back(w);
+        content += w + "\n";
+    }
+    const Dictionary dictionary(write(content));
+    EXPECT_EQ(dictionary.words().size(), words.size());
+    for (const std::string& w : words) {
+        ASSERT_TRUE(dictionary.words().contains(w)) << w;
+        std::string lower = w;
+        for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+        ASSERT_FALSE(dictionary.words().contains(w + "#")) << w;
+        ASSERT_FALSE(dictionary.words().contains(lower)) << w;
+        ASSERT_FALSE(dictionary.words().contains(w.substr(0, w.size() - 1) + "#")) << w;
     }
 }
 

@@ -430,3 +430,42 @@ TEST(Renderer, TranslucentGroupFadesAsOnePicture) {
     EXPECT_TRUE(near(s.at(400, 400), {0, 128, 128, 255}, 2));
     EXPECT_GE(s.renderer.lastFrame().layersComposited, 1);
 }
+
+// Groups nested one in another hold the board's pixels once, not once per level.
+TEST(Renderer, NestedGroupsKeepOneLayerOfTheSamePixels) {
+    BoardScene s(false);
+    auto outer = s.display.newGroup(&s.stage);
+    auto middle = s.display.newGroup(outer.get());
+    middle->insert(s.board);
+    for (int i = 0; i < 4; ++i) {
+        s.tiles[0]->translate(0, -5);
+        s.renderer.renderIfDirty();
+    }
+    const auto b = s.board->contentBounds();
+    const double oneLayer = b.width() * b.height() * 4;  // a second copy would double it
+    EXPECT_GT(s.renderer.layerBytes(), 0u);
+    EXPECT_LT(static_cast<double>(s.renderer.layerBytes()), 1.5 * oneLayer);
+    EXPECT_LE(s.renderer.lastFrame().leavesDrawn, 5);
+}
+
+// While a group's scale animates, the layer drawn before is stretched rather than drawn
+// afresh; once the animation ends the next frame draws it sharp, as a fresh drawing would.
+TEST(Renderer, AnAnimatingGroupIsStretchedThenDrawnSharpAtTheEnd) {
+    BoardScene s(true), fresh(true);
+    s.renderer.renderIfDirty();
+    s.board->setTransformAnimating(true);
+    for (int i = 1; i <= 5; ++i) {
+        s.board->setScale(1 + 0.1 * i);
+        s.renderer.renderIfDirty();
+        EXPECT_EQ(s.renderer.lastFrame().layersBuilt, 0) << i;
+        EXPECT_EQ(s.renderer.lastFrame().layersStretched, 1) << i;
+        EXPECT_LE(s.renderer.lastFrame().leavesDrawn, 5) << i;
+    }
+    s.board->setTransformAnimating(false);
+    s.renderer.renderIfDirty();
+    EXPECT_EQ(s.renderer.lastFrame().layersStretched, 0);
+    EXPECT_EQ(s.renderer.lastFrame().layersBuilt, 1);
+    fresh.board->setScale(1.5);
+    fresh.renderer.renderIfDirty();
+    EXPECT_TRUE(sameImage(s.renderer.surface(), fresh.renderer.surface(), 3));
+}

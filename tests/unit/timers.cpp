@@ -134,6 +134,23 @@ TEST_F(TimersTest, ScopeCancelCancelsItsTimers) {
     EXPECT_EQ(log, (std::vector<std::string>{"free"}));
 }
 
+// A long-lived owner that starts many short timers keeps only the ones still running, and
+// cancelling it still cancels those.
+TEST_F(TimersTest, ScopeDropsTheEntriesOfTimersThatHaveFired) {
+    Scope scope;
+    for (int i = 0; i < 1000; ++i) {
+        timers.performWithDelay(1ms, note("short"), 1, &scope);
+        step(1ms);
+    }
+    EXPECT_EQ(log.size(), 1000u);
+    EXPECT_LT(scope.size(), 70u);
+    timers.performWithDelay(50ms, note("long"), 1, &scope);
+    scope.cancelAll();
+    step(100ms);
+    EXPECT_EQ(log.size(), 1000u);
+    EXPECT_EQ(scope.size(), 0u);
+}
+
 TEST_F(TimersTest, ScopeDestroyedFromInsideItsTimer) {
     auto scope = std::make_unique<Scope>();
     timers.performWithDelay(10ms, [&] { scope.reset(); }, 0, scope.get());

@@ -23,10 +23,23 @@ bool haveDisplay() {
     return d && *d;
 }
 
-#define NEED_DISPLAY()                                                                                  \
-    if (!haveDisplay())                                                                                 \
-    GTEST_SKIP() << "DISPLAY is not set: the window tests need an X server (scripts/test runs them "    \
-                    "under xvfb-run)"
+// Where the window must be tested (scripts/test sets WD_REQUIRE_DISPLAY), a test that cannot
+// run fails; elsewhere it is skipped.
+bool windowRequired() {
+    const char* r = std::getenv("WD_REQUIRE_DISPLAY");
+    return r && *r && std::string(r) != "0";
+}
+
+#define CANNOT_RUN(why)                            \
+    do {                                           \
+        if (windowRequired()) GTEST_FAIL() << why; \
+        GTEST_SKIP() << why;                       \
+    } while (0)
+
+#define NEED_DISPLAY()                                                                               \
+    if (!haveDisplay())                                                                              \
+    CANNOT_RUN("DISPLAY is not set: the window tests need an X server (scripts/test runs them under " \
+               "xvfb-run)")
 
 void expectColor(const std::optional<std::array<std::uint8_t, 4>>& px, int r, int g, int b) {
     ASSERT_TRUE(px) << SDL_GetError();
@@ -38,7 +51,7 @@ void expectColor(const std::optional<std::array<std::uint8_t, 4>>& px, int r, in
 TEST(WindowProgram, StartsShowsFramesAndQuitsOnRequest) {
     NEED_DISPLAY();
     const auto program = wdtest::gameProgram();
-    if (program.empty()) GTEST_SKIP() << "the wendrake program is not built beside the tests";
+    if (program.empty()) CANNOT_RUN("the wendrake program is not built beside the tests");
     const fs::path dir = wdtest::freshDirectory("window-program");
     const auto run = wdtest::runProgram(program, {"--quit-after-frames", "3", "--profile", "window-test"},
                                         {{"XDG_DATA_HOME", dir.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}});
