@@ -2,7 +2,12 @@
 // The classes and fields that the game uses, created or completed at every start
 // so that clients never need to create classes themselves.
 
+const { gameFields, serverKeptGameFields, chatFields, playerIdFields } = require('./fields');
+
 const signedIn = { requiresAuthentication: true };
+const anyone = { '*': true };
+const nobody = {};
+// No client adds a column to any class: addField is for the master key only.
 const seatedPlayersOnly = {
   find: signedIn,
   count: signedIn,
@@ -10,25 +15,33 @@ const seatedPlayersOnly = {
   create: signedIn,
   update: signedIn,
   delete: signedIn,
-  addField: signedIn,
+  addField: nobody,
   protectedFields: {},
 };
 const masterOnly = {
-  find: {},
-  count: {},
-  get: {},
-  create: {},
-  update: {},
-  delete: {},
-  addField: {},
+  find: nobody,
+  count: nobody,
+  get: nobody,
+  create: nobody,
+  update: nobody,
+  delete: nobody,
+  addField: nobody,
   protectedFields: {},
 };
-
-const playerIdFields = ['bluePlayerObjectId', 'greenPlayerObjectId', 'redPlayerObjectId', 'yellowPlayerObjectId'];
 
 const definitions = [
   {
     className: '_User',
+    // Anyone signs up; everything else needs a session (the records' own ACLs guard writes).
+    clp: {
+      find: signedIn,
+      count: signedIn,
+      get: signedIn,
+      create: anyone,
+      update: anyone,
+      delete: anyone,
+      addField: nobody,
+    },
     fields: {
       deviceType: 'String',
       devicePushId: 'String',
@@ -50,47 +63,23 @@ const definitions = [
     },
   },
   // Installations need nothing extra: deviceType, deviceToken, channels, GCMSenderId, pushType
-  // and badge are built-in fields.
+  // and badge are built-in fields. Who may read and change one is checked per request (installations.js).
+  {
+    className: '_Installation',
+    clp: { find: nobody, count: nobody, get: anyone, create: anyone, update: anyone, delete: anyone, addField: nobody },
+    fields: {},
+  },
+  { className: '_Role', clp: masterOnly, fields: {} },
   {
     className: 'Games',
     clp: seatedPlayersOnly,
-    fields: {
-      matchCreated: 'Number',
-      lastSaved: 'Number',
-      boardSize: 'Number',
-      maxGuesses: 'Number',
-      maxDays: 'Number',
-      matchOver: 'Boolean',
-      challengesSent: 'Boolean',
-      matchType: 'String',
-      matchCreatorUsername: 'String',
-      gameNumberInProgress: 'Number',
-      previousMoveWasMadeInGameNo: 'Number',
-      winners: 'Array',
-      inGameChatObjectId: 'String',
-      bluePlayerObjectId: 'String',
-      greenPlayerObjectId: 'String',
-      redPlayerObjectId: 'String',
-      yellowPlayerObjectId: 'String',
-      pushMessage: 'String',
-      recentlyPlayedTileKeyArrayWithAnimationIndex: 'Object',
-      recentlyPlayedWordScoringZone: 'String',
-      players: 'Object',
-      games: 'Object',
-    },
+    fields: { ...gameFields, ...serverKeptGameFields },
     indexes: Object.fromEntries(playerIdFields.map(f => [`${f}_1`, { [f]: 1 }])),
   },
   {
     className: 'InGameChat',
     clp: seatedPlayersOnly,
-    fields: {
-      messages: 'Array',
-      players: 'Array',
-      readByBlue: 'Boolean',
-      readByGreen: 'Boolean',
-      readByRed: 'Boolean',
-      readByYellow: 'Boolean',
-    },
+    fields: chatFields,
   },
   {
     // Who left which match when: lets a player who just left still reach the others.
@@ -103,10 +92,29 @@ const definitions = [
     },
     indexes: { userId_1: { userId: 1 }, matchId_1: { matchId: 1 } },
   },
+  {
+    // What the server saw happen to a match: who has saved it, whose removal it checked as an
+    // expiry. The statistics are counted against it.
+    className: 'MatchLedger',
+    clp: masterOnly,
+    fields: {
+      matchId: 'String',
+      writers: 'Array',
+      expiredIds: 'Array',
+    },
+    indexes: { matchId_1: { matchId: 1 } },
+  },
+  {
+    // One line per counted statistic: "<match> <user> <kind>", unique, so each counts once.
+    className: 'StatCount',
+    clp: masterOnly,
+    fields: { key: 'String' },
+    unique: ['key'],
+  },
 ];
 
 // Creates missing classes and fields and sets the access rules; fields of another type are left alone.
-async function ensureSchema(Parse, log) {
+async function ensureSchema(Parse, database, log) {
   const existing = new Map(
     (await Parse.Schema.all()).map(s => [s.className, s])
   );
@@ -133,6 +141,7 @@ async function ensureSchema(Parse, log) {
     } else if (changes) {
       await schema.update();
     }
+    if (def.unique) await database.adapter.ensureUniqueness(def.className, { fields: def.fields }, def.unique);
   }
 }
 

@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "core/AppState.h"
 #include "core/Constants.h"
 #include "core/DatabaseManager.h"
@@ -7,20 +5,13 @@
 #include "match/GameManager.h"
 #include "match/GameNumberRules.h"
 #include "match/Parse.h"
+#include "match/StoredSeconds.h"
 #include "match/User.h"
 #include "platform/Clock.h"
 
 namespace wd {
 
 namespace {
-
-std::optional<std::int64_t> storedSecond(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-    return value;
-}
 
 // An online match that is not over and waits for the user: to move, to start the next
 // game, or to accept the challenge.

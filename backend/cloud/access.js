@@ -1,7 +1,7 @@
 'use strict';
-// Who may read and change a match or a chat, and who counts as sharing a match.
+// Who sits in a match, and who has just left one.
 
-const { playerIdFields } = require('../schema');
+const { playerIdFields } = require('../fields');
 
 const master = { useMasterKey: true };
 
@@ -29,10 +29,6 @@ function requireUser(Parse, request) {
   return request.user.id;
 }
 
-function seatedQuery(Parse, userId) {
-  return Parse.Query.or(...playerIdFields.map(f => new Parse.Query('Games').equalTo(f, userId)));
-}
-
 class MatchAccess {
   constructor(Parse, { departureGraceSeconds }) {
     this.Parse = Parse;
@@ -50,35 +46,26 @@ class MatchAccess {
     );
   }
 
-  async recentDepartures(userId) {
+  // True when the user left that match within the grace.
+  async leftRecently(userId, matchId) {
     const since = new Date(Date.now() - this.graceMs);
     const q = new this.Parse.Query('MatchDeparture')
       .equalTo('userId', userId)
-      .greaterThan('leftAt', since)
-      .limit(1000);
-    return q.find(master);
+      .equalTo('matchId', matchId)
+      .greaterThan('leftAt', since);
+    return Boolean(await q.first(master));
   }
 
-  // True when a and b sit in one match now, or one of them left a match of the other's moments ago.
-  async sharesMatch(a, b) {
-    const { Parse } = this;
-    if (!isId(a) || !isId(b)) return false;
-    const together = a === b ? seatedQuery(Parse, a) : Parse.Query.and(seatedQuery(Parse, a), seatedQuery(Parse, b));
-    if (await together.first(master)) return true;
+  // The match with that id as stored, or none.
+  async match(matchId) {
+    if (!isId(matchId)) return undefined;
+    return new this.Parse.Query('Games').equalTo('objectId', matchId).first(master);
+  }
 
-    const pairs = a === b ? [[a, a]] : [[a, b], [b, a]];
-    for (const [leaver, stayer] of pairs) {
-      const departures = await this.recentDepartures(leaver);
-      if (!departures.length) continue;
-      if (leaver === stayer) return true;
-      const matchIds = [...new Set(departures.map(d => d.get('matchId')))];
-      const stillSeated = await Parse.Query.and(
-        new Parse.Query('Games').containedIn('objectId', matchIds),
-        seatedQuery(Parse, stayer)
-      ).first(master);
-      if (stillSeated) return true;
-    }
-    return false;
+  // True when the user sits in the match now or left it within the grace.
+  async seatedOrJustLeft(userId, matchId, match) {
+    if (match && seatedIds(match).includes(userId)) return true;
+    return this.leftRecently(userId, matchId);
   }
 }
 

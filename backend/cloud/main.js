@@ -2,10 +2,14 @@
 // Cloud code: access rules of the game's classes and the functions incrementStats,
 // getRandomPlayers and sendPush.
 
-const { MatchAccess, seatedIds, aclFor, forbidden, requireUser, isId, master } = require('./access');
+const { MatchAccess, seatedIds, forbidden, requireUser, isId, master } = require('./access');
+const { installChatRules } = require('./chat');
+const { InstallationOwners } = require('./installations');
+const { checkedUsername } = require('./usernames');
 const { installUserSearch, publicUserFields } = require('./userSearch');
+const { installGameRules } = require('./games');
+const { installIncrementStats, statsCounters } = require('./stats');
 
-const statsCounters = ['wins', 'losses', 'draws', 'resigns', 'autoResigns'];
 // Kept by the server: only incrementStats and the master key change them.
 const serverKeptUserFields = [...statsCounters, 'isKickstarter'];
 const randomPlayerPool = 100;
@@ -15,37 +19,6 @@ const maxPushPayloadBytes = 4096;
 
 function invalid(Parse, message) {
   return new Parse.Error(Parse.Error.VALIDATION_ERROR, message);
-}
-
-function installGameAccess(Parse, access) {
-  // A match is open only to the users seated in it.
-  Parse.Cloud.beforeSave('Games', request => {
-    request.object.setACL(aclFor(Parse, seatedIds(request.object)));
-  });
-
-  Parse.Cloud.afterSave('Games', async request => {
-    if (!request.original) return;
-    const now = new Set(seatedIds(request.object));
-    const left = seatedIds(request.original).filter(id => !now.has(id));
-    await access.recordDepartures(request.object.id, left);
-  });
-
-  Parse.Cloud.afterDelete('Games', async request => {
-    await access.recordDepartures(request.object.id, seatedIds(request.object));
-  });
-
-  // A chat is open to the players it lists; a chat that lists nobody keeps the readers it had.
-  Parse.Cloud.beforeSave('InGameChat', request => {
-    const players = request.object.get('players');
-    const ids = Array.isArray(players) ? [...new Set(players.filter(isId))] : [];
-    if (ids.length) {
-      request.object.setACL(aclFor(Parse, ids));
-    } else if (request.original) {
-      request.object.setACL(request.original.getACL() || aclFor(Parse, []));
-    } else {
-      request.object.setACL(aclFor(Parse, request.user ? [request.user.id] : []));
-    }
-  });
 }
 
 function installUserRules(Parse, settings) {
@@ -58,6 +31,7 @@ function installUserRules(Parse, settings) {
         if (user.get(field) !== before) throw forbidden(Parse, `${field} is kept by the server.`);
       }
     }
+    if (user.dirty('username')) user.set('username', checkedUsername(Parse, user.get('username')));
     // The form's repeat fields never reach the database: one of them is a password.
     for (const field of ['repeatPassword', 'repeatEmail']) {
       if (user.has(field)) user.unset(field);
@@ -70,28 +44,18 @@ function installUserRules(Parse, settings) {
       user.unset('email');
     }
   });
-}
 
-function installIncrementStats(Parse, access) {
-  Parse.Cloud.define('incrementStats', async request => {
-    const caller = requireUser(Parse, request);
-    const { objectId, propertyToIncrement, incrementTotalGames, incrementBy } = request.params;
-    if (!isId(objectId)) throw invalid(Parse, 'objectId must name a user.');
-    if (!statsCounters.includes(propertyToIncrement)) {
-      throw invalid(Parse, `propertyToIncrement must be one of ${statsCounters.join(', ')}.`);
+  // At most resetMailsPerAddress reset mails to one address per resetMailWindow.
+  const sentAt = new Map();
+  Parse.Cloud.beforePasswordResetRequest(request => {
+    const address = String(request.object.get('email') || '').toLowerCase();
+    const now = Date.now();
+    const recent = (sentAt.get(address) || []).filter(t => now - t < settings.resetMailWindowMs);
+    if (recent.length >= settings.resetMailsPerAddress) {
+      throw new Parse.Error(Parse.Error.CONNECTION_FAILED, 'Too many password reset mails to this address; try again later.');
     }
-    if (incrementBy !== 1) throw invalid(Parse, 'incrementBy must be 1.');
-    if (incrementTotalGames !== undefined && typeof incrementTotalGames !== 'boolean') {
-      throw invalid(Parse, 'incrementTotalGames must be true or false.');
-    }
-    if (!(await access.sharesMatch(caller, objectId))) {
-      throw forbidden(Parse, 'You can only count the statistics of players who share a match with you.');
-    }
-    const user = await new Parse.Query(Parse.User).get(objectId, master);
-    user.increment(propertyToIncrement, 1);
-    if (incrementTotalGames) user.increment('totalGames', 1);
-    await user.save(null, master);
-    return { objectId, [propertyToIncrement]: user.get(propertyToIncrement), totalGames: user.get('totalGames') };
+    recent.push(now);
+    sentAt.set(address, recent);
   });
 }
 
@@ -138,12 +102,14 @@ function installationQuery(Parse, where) {
   return q;
 }
 
-async function installationOwners(Parse, installationId) {
-  const owners = await new Parse.Query(Parse.User).equalTo('devicePushId', installationId).select('objectId').limit(100).find(master);
-  return owners.map(u => u.id);
+// The match a push names: its custom.matchObjectId.
+function pushedMatchId(data) {
+  const custom = data && data.custom;
+  return custom && typeof custom === 'object' && isId(custom.matchObjectId) ? custom.matchObjectId : undefined;
 }
 
 function installSendPush(Parse, access, pushAdapter) {
+  const owners = new InstallationOwners(Parse);
   Parse.Cloud.define('sendPush', async request => {
     const caller = requireUser(Parse, request);
     const { where, data } = request.params;
@@ -152,20 +118,24 @@ function installSendPush(Parse, access, pushAdapter) {
     if (Buffer.byteLength(JSON.stringify(data)) > maxPushPayloadBytes) {
       throw invalid(Parse, `A push payload may hold at most ${maxPushPayloadBytes} bytes.`);
     }
+    const matchId = pushedMatchId(data);
+    if (!matchId) throw invalid(Parse, 'A push names its match in custom.matchObjectId.');
 
-    let allowed = false;
-    for (const owner of await installationOwners(Parse, where.objectId)) {
-      if (owner === caller || (await access.sharesMatch(caller, owner))) {
-        allowed = true;
-        break;
-      }
-    }
-    if (!allowed) throw forbidden(Parse, 'You can only send pushes to players who share a match with you.');
+    // The recipient is the user the installation belongs to, by the sessions it was used in;
+    // both the recipient and the caller sit in the match (the caller may have just left it).
+    const refusal = 'You can only send pushes to the players of a match you play in.';
+    const target = await owners.byId(where.objectId);
+    const owner = target ? await owners.ownerOf(target.get('installationId')) : undefined;
+    if (!owner) throw forbidden(Parse, refusal);
+    const match = await access.match(matchId);
+    if (!match || !seatedIds(match).includes(owner)) throw forbidden(Parse, refusal);
+    if (!(await access.seatedOrJustLeft(caller, matchId, match))) throw forbidden(Parse, refusal);
 
     const installation = await query.first(master);
     if (!installation) return { delivered: 0 };
+    // The badge is the server's count: whatever the caller sent is replaced.
     const stored = Number.isInteger(installation.get('badge')) ? installation.get('badge') : 0;
-    const badge = Number.isInteger(data.badge) && data.badge > 0 ? data.badge : stored + 1;
+    const badge = stored + 1;
     installation.set('badge', badge);
     await installation.save(null, master);
 
@@ -177,10 +147,11 @@ function installSendPush(Parse, access, pushAdapter) {
 // Installs every trigger and function; called once by the server at start.
 module.exports = function installCloud(Parse, { settings, pushAdapter }) {
   const access = new MatchAccess(Parse, settings);
-  installGameAccess(Parse, access);
+  const ledger = installGameRules(Parse, { access, settings });
+  installChatRules(Parse, { settings });
   installUserRules(Parse, settings);
   installUserSearch(Parse);
-  installIncrementStats(Parse, access);
+  installIncrementStats(Parse, { access, ledger });
   installGetRandomPlayers(Parse);
   installSendPush(Parse, access, pushAdapter);
 };

@@ -96,7 +96,7 @@ TEST_F(MessagesOnBackend, EveryDeviceTypeIsReachedThroughSendPushWithTheBadgeThe
             EXPECT_EQ(pushes.back()["custom"], (Json{{"matchObjectId", match.id}, {"alertTitle", ""},
                                                      {"numberOfWordsOnBoard", 2}}));
         }
-        EXPECT_EQ(client->get("installations/" + installation).body.value("badge", 0), 2);
+        EXPECT_EQ(accounts->installation(installation).value("badge", 0), 2);
     }
     EXPECT_EQ(annDevice.transport.count("/installations"), 0u) << "no other device's installation is read or written";
     EXPECT_EQ(annDevice.transport.count("POST " + client->config().serverUrl + "/functions/sendPush"), 6u);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DeviceTransport.h"
 #include "support/HttpPump.h"
 
 using wd::Parse;
@@ -143,7 +144,8 @@ protected:
         return r.response.value("objectId", "");
     }
 
-    platform::HttpClient http_;
+    // The device's installation-id header, which ties an installation to its user at login.
+    wd::testing::DeviceTransport http_;
     ParseConfig config_;
     std::optional<Parse> parse_;
 };
@@ -274,8 +276,11 @@ TEST_F(ParseBackend, InGameChatRecord) {
 
 TEST_F(ParseBackend, InstallationCreatedReadAndWritten) {
     const std::string token = "tok" + uniqueSuffix();
+    http_.installationId = "0dev-" + uniqueSuffix();
     const ParseResponse created = call([&](ParseCallback cb) {
-        parse().createInstallation({{"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}}, std::move(cb));
+        parse().createInstallation({{"installationId", http_.installationId}, {"deviceType", "ios"},
+                                    {"deviceToken", token}, {"channels", {""}}},
+                                   std::move(cb));
     });
     ASSERT_TRUE(created.succeeded()) << created.error;
     EXPECT_EQ(created.requestType, "installations");
@@ -299,23 +304,36 @@ TEST_F(ParseBackend, AppOpenedIsAnswered) {
 }
 
 TEST_F(ParseBackend, CloudFunctionsThroughTheClient) {
+    // Dan's device registers and Dan signs up on it: the installation is his.
     const std::string deviceToken = "dev" + uniqueSuffix();
+    http_.installationId = "0dev-" + uniqueSuffix();
     const ParseResponse installation = call([&](ParseCallback cb) {
-        parse().createInstallation({{"deviceType", "ios"}, {"deviceToken", deviceToken}, {"channels", {""}}},
+        parse().createInstallation({{"installationId", http_.installationId}, {"deviceType", "ios"},
+                                    {"deviceToken", deviceToken}, {"channels", {""}}},
                                    std::move(cb));
     });
     ASSERT_TRUE(installation.succeeded()) << installation.error;
     const std::string installationId = installation.response.value("objectId", "");
 
     const Account dan = signUp("dan", {{"devicePushId", installationId}});
+    http_.installationId.clear();
     const Account eve = signUp("eve");
     const Account stranger = signUp("zed");
     actAs(eve);
-    ASSERT_FALSE(createMatch({eve.id, dan.id}).empty());
+    const std::string matchId = createMatch({eve.id, dan.id});
+    ASSERT_FALSE(matchId.empty());
+    // Dan's last move ends the match with Dan its winner.
+    actAs(dan);
+    const ParseResponse finished = call([&](ParseCallback cb) {
+        parse().updateObject("Games", matchId, Json{{"revision", 0}, {"matchOver", true}, {"winners", {dan.username}}},
+                             std::move(cb));
+    });
+    ASSERT_TRUE(finished.succeeded()) << finished.error;
+    actAs(eve);
 
-    // incrementStats for a player who shares a match; a stranger is refused.
+    // incrementStats for a player of the finished match; a stranger is refused.
     const Json stats{{"objectId", dan.id}, {"propertyToIncrement", "wins"}, {"incrementTotalGames", true},
-                     {"incrementBy", 1}};
+                     {"incrementBy", 1}, {"matchObjectId", matchId}};
     const ParseResponse counted = call([&](ParseCallback cb) { parse().run("incrementStats", stats, std::move(cb)); });
     EXPECT_TRUE(counted.succeeded()) << counted.error;
     EXPECT_EQ(counted.requestType, "functions");
@@ -343,7 +361,7 @@ TEST_F(ParseBackend, CloudFunctionsThroughTheClient) {
                {{"alert", alert},
                 {"badge", 1},
                 {"sound", "magic.wav"},
-                {"custom", {{"matchObjectId", "m1"}, {"alertTitle", ""}, {"numberOfWordsOnBoard", "1"}}}}}};
+                {"custom", {{"matchObjectId", matchId}, {"alertTitle", ""}, {"numberOfWordsOnBoard", "1"}}}}}};
     const ParseResponse pushed = call([&](ParseCallback cb) { parse().sendPush(push, std::move(cb)); });
     EXPECT_TRUE(pushed.succeeded()) << pushed.error;
     EXPECT_EQ(pushed.requestType, "push");

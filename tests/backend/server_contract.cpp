@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -178,16 +179,29 @@ protected:
         return reply.body.value("objectId", "");
     }
 
-    // An installation as the game registers it, made the user's push address.
+    // An installation as the game registers it on a device where the user then logs in, made
+    // the user's push address.
     std::string registerDevice(const TestUser& user, const std::string& token, const json& extra = json::object()) {
-        json body = {{"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}};
+        const std::string installationId = "0dev-" + uniqueName("i");
+        json body = {{"installationId", installationId}, {"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}};
         body.update(extra);
-        const BackendReply created = client->post("installations", body);
+        const BackendReply created = client->post("installations", body, {}, installationId);
         EXPECT_EQ(created.status, 201) << created.text;
         const std::string id = created.body.value("objectId", "");
+        const BackendReply login =
+            client->post("login", {{"username", user.name}, {"password", "secret-" + user.name}}, {}, installationId);
+        EXPECT_EQ(login.status, 200) << login.text;
+        devices[id] = {installationId, login.body.value("sessionToken", "")};
         const BackendReply linked = client->put("users/" + user.id, {{"deviceType", "ios"}, {"devicePushId", id}}, user.token);
         EXPECT_EQ(linked.status, 200) << linked.text;
         return id;
+    }
+
+    // Reads or changes an installation as its own device does.
+    BackendReply onDevice(const char* method, const std::string& id, const json& body = nullptr) {
+        const auto& [installationId, token] = devices[id];
+        if (std::string(method) == "GET") return client->get("installations/" + id, token, installationId);
+        return client->put("installations/" + id, body, token, installationId);
     }
 
     BackendReply sendPush(const TestUser& sender, const std::string& installationId, const json& data) {
@@ -204,18 +218,20 @@ protected:
     }
 
     BackendReply incrementStats(const TestUser& caller, const std::string& userId, const json& property,
-                                const json& incrementBy = 1) {
+                                const std::string& matchId, const json& incrementBy = 1) {
         return client->post("functions/incrementStats",
                             {{"objectId", userId},
                              {"propertyToIncrement", property},
                              {"incrementTotalGames", true},
-                             {"incrementBy", incrementBy}},
+                             {"incrementBy", incrementBy},
+                             {"matchObjectId", matchId}},
                             caller.token);
     }
 
     fs::path pushDir() const { return client->config().pushDir; }
 
     std::unique_ptr<BackendClient> client;
+    std::map<std::string, std::pair<std::string, std::string>> devices;  // id -> installation id, session
 };
 
 void expectNoPrivateFields(const json& user) {
@@ -282,10 +298,17 @@ TEST_F(ServerContract, MatchIsCreatedFetchedQueriedSavedWholeAndDeleted) {
     ASSERT_EQ(again.status, 200);
     json expected = record;
     json got = withoutTimestamps(again.body);
-    expected.erase("ACL");
-    got.erase("ACL");
+    EXPECT_EQ(got.value("revision", -1), 1) << "the save moved the revision on";
+    EXPECT_TRUE(got.contains("turnStartedAt"));
+    for (const char* kept : {"ACL", "revision", "turnStartedAt"}) {
+        expected.erase(kept);
+        got.erase(kept);
+    }
     EXPECT_EQ(got, expected);
 
+    // The last player to leave deletes it.
+    EXPECT_EQ(client->remove("classes/Games/" + matchId, blue.token).status, 400) << "red still holds it";
+    ASSERT_EQ(client->put("classes/Games/" + matchId, {{"revision", 1}, {"redPlayerObjectId", ""}}, red.token).status, 200);
     const BackendReply deleted = client->remove("classes/Games/" + matchId, blue.token);
     EXPECT_EQ(deleted.status, 200) << deleted.text;
     EXPECT_EQ(client->get("classes/Games/" + matchId, blue.token).status, 404);
@@ -306,7 +329,8 @@ TEST_F(ServerContract, StrangerCanNeitherReadNorChangeAMatch) {
     EXPECT_EQ(client->remove("classes/Games/" + matchId, stranger.token).status, 404);
 
     // Access follows the seats, whatever access rights a player sends along.
-    const BackendReply opened = client->put("classes/Games/" + matchId, {{"ACL", {{"*", {{"read", true}, {"write", true}}}}}}, red.token);
+    const BackendReply opened = client->put("classes/Games/" + matchId,
+                                            {{"revision", 0}, {"ACL", {{"*", {{"read", true}, {"write", true}}}}}}, red.token);
     EXPECT_EQ(opened.status, 200) << opened.text;
     EXPECT_EQ(client->get("classes/Games/" + matchId, stranger.token).status, 404);
     EXPECT_EQ(client->get("classes/Games/" + matchId, blue.token).body.value("pushMessage", ""), "");
@@ -341,12 +365,16 @@ TEST_F(ServerContract, ChatTakesMessagesAtomicallyAndOnlyFromItsPlayers) {
 
 TEST_F(ServerContract, InstallationIsCreatedReadAndUpdatedById) {
     const std::string token = uniqueName("device");
-    const BackendReply created = client->post("installations", {{"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}});
+    // Made on a device before anybody logs in there: only that device reads and changes it.
+    const std::string device = "0dev-" + uniqueName("i");
+    const BackendReply created = client->post(
+        "installations", {{"installationId", device}, {"deviceType", "ios"}, {"deviceToken", token}, {"channels", {""}}},
+        {}, device);
     ASSERT_EQ(created.status, 201) << created.text;
     const std::string id = created.body.value("objectId", "");
 
-    EXPECT_EQ(client->put("installations/" + id, {{"badge", 2}}).status, 200);
-    const BackendReply fetched = client->get("installations/" + id);
+    EXPECT_EQ(client->put("installations/" + id, {{"badge", 2}}, {}, device).status, 200);
+    const BackendReply fetched = client->get("installations/" + id, {}, device);
     ASSERT_EQ(fetched.status, 200) << fetched.text;
     EXPECT_EQ(fetched.body.value("deviceToken", ""), token);
     EXPECT_EQ(fetched.body["channels"], json::array({""}));
@@ -372,7 +400,7 @@ TEST_F(ServerContract, PushReachesTheRecipientsInboxAndRaisesTheBadge) {
     const auto files = inboxFiles(inbox);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(readJson(files[0]), sent);
-    EXPECT_EQ(client->get("installations/" + installation).body.value("badge", 0), 5);
+    EXPECT_EQ(onDevice("GET", installation).body.value("badge", 0), 5);
 
     bool logged = false;
     std::ifstream log(pushDir() / "push.log");
@@ -386,7 +414,7 @@ TEST_F(ServerContract, PushReachesTheRecipientsInboxAndRaisesTheBadge) {
     // Without a badge of its own the push raises the stored one.
     EXPECT_EQ(sendPush(blue, installation, payload(blue.name + " says: hi", matchId)).status, 200);
     EXPECT_EQ(inboxFiles(inbox).size(), 2u);
-    EXPECT_EQ(client->get("installations/" + installation).body.value("badge", 0), 6);
+    EXPECT_EQ(onDevice("GET", installation).body.value("badge", 0), 6);
 }
 
 TEST_F(ServerContract, StrangerCannotPushAndLeftDevicesGetNothing) {
@@ -407,7 +435,7 @@ TEST_F(ServerContract, StrangerCannotPushAndLeftDevicesGetNothing) {
     EXPECT_TRUE(inboxFiles(pushDir() / token).empty());
 
     // The account was deleted on that device: its installation left the empty channel.
-    ASSERT_EQ(client->put("installations/" + installation, {{"channels", {"Account_Deleted"}}}).status, 200);
+    ASSERT_EQ(onDevice("PUT", installation, {{"channels", {"Account_Deleted"}}}).status, 200);
     const BackendReply none = sendPush(blue, installation, payload("are you there?", matchId));
     EXPECT_EQ(none.status, 200) << none.text;
     EXPECT_EQ(none.body["result"]["delivered"], 0);
@@ -418,9 +446,12 @@ TEST_F(ServerContract, StatsGrowByOneForPlayersWhoShareAMatch) {
     const TestUser blue = signUp("blue");
     const TestUser red = signUp("red");
     const TestUser stranger = signUp("stranger");
-    createMatch(blue, red);
+    const std::string matchId = createMatch(blue, red);
+    // Red's last move ends the match with Red its winner.
+    ASSERT_EQ(client->put("classes/Games/" + matchId, {{"revision", 0}, {"matchOver", true}, {"winners", {red.name}}},
+                          red.token).status, 200);
 
-    const BackendReply counted = incrementStats(blue, red.id, "wins");
+    const BackendReply counted = incrementStats(blue, red.id, "wins", matchId);
     ASSERT_EQ(counted.status, 200) << counted.text;
     const BackendReply record = client->get("users/" + red.id, stranger.token);
     EXPECT_EQ(record.body.value("wins", 0), 1);
@@ -437,15 +468,16 @@ TEST_F(ServerContract, StatsGrowByOneForPlayersWhoShareAMatch) {
                                                  {"a text step", "wins", "1", 142},
                                                  {"another counter", "totalGames", 1, 142},
                                                  {"any field", "isKickstarter", 1, 142}}) {
-        const BackendReply reply = incrementStats(blue, red.id, r.property, r.incrementBy);
+        const BackendReply reply = incrementStats(blue, red.id, r.property, matchId, r.incrementBy);
         EXPECT_EQ(reply.status, 400) << r.what;
         EXPECT_EQ(reply.body.value("code", 0), r.code) << r.what << ": " << reply.text;
     }
-    const BackendReply strangers = incrementStats(stranger, red.id, "losses");
+    const BackendReply strangers = incrementStats(stranger, red.id, "losses", matchId);
     EXPECT_EQ(strangers.status, 400);
     EXPECT_EQ(strangers.body.value("code", 0), 119);
     EXPECT_EQ(client->post("functions/incrementStats", {{"objectId", red.id}, {"propertyToIncrement", "wins"},
-                                                        {"incrementTotalGames", true}, {"incrementBy", 1}}).status, 400)
+                                                        {"incrementTotalGames", true}, {"incrementBy", 1},
+                                                        {"matchObjectId", matchId}}).status, 400)
         << "logged out";
     EXPECT_EQ(client->get("users/" + red.id, red.token).body.value("wins", 0), 1);
 
@@ -461,12 +493,14 @@ TEST_F(ServerContract, PlayerWhoJustLeftStillReachesTheOthers) {
     const std::string token = uniqueName("device");
     const std::string installation = registerDevice(blue, token);
 
-    // Red resigns: the seat's id is cleared and the record saved.
-    ASSERT_EQ(client->put("classes/Games/" + matchId, {{"redPlayerObjectId", ""}}, red.token).status, 200);
+    // Red resigns: the seat's id is cleared, Blue is left as the winner and the record saved.
+    ASSERT_EQ(client->put("classes/Games/" + matchId,
+                          {{"revision", 0}, {"redPlayerObjectId", ""}, {"matchOver", true}, {"winners", {blue.name}}},
+                          red.token).status, 200);
     EXPECT_EQ(client->get("classes/Games/" + matchId, red.token).status, 404);
 
-    EXPECT_EQ(incrementStats(red, blue.id, "wins").status, 200);
-    EXPECT_EQ(incrementStats(red, red.id, "resigns").status, 200);
+    EXPECT_EQ(incrementStats(red, blue.id, "wins", matchId).status, 200);
+    EXPECT_EQ(incrementStats(red, red.id, "resigns", matchId).status, 200);
     const BackendReply pushed = sendPush(red, installation, payload(red.name + " has sadly resigned from the match", matchId));
     EXPECT_EQ(pushed.status, 200) << pushed.text;
     EXPECT_EQ(inboxFiles(pushDir() / token).size(), 1u);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -77,16 +79,49 @@ public:
     // The user's record as the user sees it.
     Json userRecord(const Account& a) { return client_.get("users/" + a.id, a.token).body; }
 
-    // An installation of that device type with an inbox, made the user's push address.
+    // A device: its installation id, as it sends in the installation-id header, and the session
+    // it logged in with (which ties its installation to the user).
+    struct Device {
+        std::string installationId, token;
+    };
+
+    // A new device id, as the game makes one per profile.
+    static std::string newInstallationId() { return "0dev-" + uniqueName("i"); }
+
+    // Logs the account in on that device; the session's token.
+    std::string logInOn(const Account& a, const std::string& installationId) {
+        const BackendReply login =
+            client_.post("login", {{"username", a.username}, {"password", a.password}}, {}, installationId);
+        EXPECT_EQ(login.status, 200) << login.text;
+        return login.body.value("sessionToken", "");
+    }
+
+    // An installation of that device type with an inbox, registered as the game does on a device
+    // where the account then logs in, and made the user's push address.
     std::string registerDevice(const Account& a, const std::string& deviceType, const std::string& deviceToken) {
-        const BackendReply created =
-            client_.post("installations", {{"deviceType", deviceType}, {"deviceToken", deviceToken}, {"channels", {""}}});
+        const std::string installationId = newInstallationId();
+        const BackendReply created = client_.post(
+            "installations",
+            {{"installationId", installationId}, {"deviceType", deviceType}, {"deviceToken", deviceToken}, {"channels", {""}}},
+            {}, installationId);
         EXPECT_EQ(created.status, 201) << created.text;
         const std::string id = created.body.value("objectId", "");
+        devices_[id] = {installationId, logInOn(a, installationId)};
         const BackendReply linked =
             client_.put("users/" + a.id, {{"deviceType", deviceType}, {"devicePushId", id}}, a.token);
         EXPECT_EQ(linked.status, 200) << linked.text;
         return id;
+    }
+
+    [[nodiscard]] Device device(const std::string& installationObjectId) const {
+        const auto it = devices_.find(installationObjectId);
+        return it == devices_.end() ? Device{} : it->second;
+    }
+
+    // The installation as its own device reads it.
+    Json installation(const std::string& objectId) {
+        const Device d = device(objectId);
+        return client_.get("installations/" + objectId, d.token, d.installationId).body;
     }
 
     // A match as the game creates it, with its chat record: colour -> account, the first the creator.
@@ -137,6 +172,41 @@ public:
         return m;
     }
 
+    // An update of the match made from the copy in m.record (its revision); on success the
+    // copy is fetched again, as the game's copy moves on.
+    BackendReply save(const Account& a, BackendMatch& m, const Json& changes) {
+        Json body = changes;
+        if (!body.contains("revision")) body["revision"] = m.record.value("revision", 0);
+        BackendReply reply = client_.put("classes/Games/" + m.id, body, a.token);
+        if (reply.status == 200) m.record = client_.get("classes/Games/" + m.id, a.token).body;
+        return reply;
+    }
+
+    // Moves the match's turn start back by that many seconds, through the master key of the
+    // test's own server; false when the key is not at hand.
+    bool ageTurn(const std::string& matchId, long long seconds) {
+        const auto now = std::chrono::system_clock::now() - std::chrono::seconds(seconds);
+        const std::time_t t = std::chrono::system_clock::to_time_t(now);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char iso[32];
+        std::strftime(iso, sizeof iso, "%Y-%m-%dT%H:%M:%S.000Z", &utc);
+        const BackendReply reply =
+            client_.asMaster("PUT", "classes/Games/" + matchId, {{"turnStartedAt", {{"__type", "Date"}, {"iso", iso}}}});
+        return reply.status == 200;
+    }
+
+    BackendReply incrementStats(const Account& caller, const std::string& userId, const std::string& counter,
+                                const std::string& matchId, bool totalGames = true) {
+        return client_.post("functions/incrementStats",
+                            {{"objectId", userId},
+                             {"propertyToIncrement", counter},
+                             {"incrementTotalGames", totalGames},
+                             {"incrementBy", 1},
+                             {"matchObjectId", matchId}},
+                            caller.token);
+    }
+
     // The pushes an inbox holds, oldest first.
     static std::vector<Json> inbox(const std::filesystem::path& dir) {
         std::vector<std::filesystem::path> files;
@@ -155,6 +225,7 @@ public:
 
 private:
     BackendClient& client_;
+    std::map<std::string, Device> devices_;
 };
 
 }  // namespace wdtest
