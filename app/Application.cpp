@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "game/screen/GameScene.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -289,6 +291,31 @@ void Application::showFirstScene() {
         });
     });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
+    sceneManager_->registerScene(GameScene::sceneName,
+                                 [this] { return std::make_unique<GameScene>(gameSceneServices(), GameSceneSeams{}); });
+}
+
+GameSceneServices Application::gameSceneServices() {
+    return GameSceneServices{
+        .ui = ui_->ui,
+        .clock = *clock_,
+        .random = random_,
+        .defaults = *defaults_,
+        .strings = *localizedStrings_,
+        .sounds = *sounds_,
+        .appState = appState_,
+        .database = *databaseManager_,
+        .dictionary = *dictionary_,
+        .helpers = *helperMethods_,
+        .alertView = *alertView_,
+        .dropDownAlert = *dropDownAlert_,
+        .activityIndicator = activityIndicator_,
+        .files = files_,
+        .renderer = &renderer_,
+        .platformName = device_.platformName,
+        .loggedInUsername = [this] { return user_->loggedInUser.username; },
+        .loadDictionary = {},
+    };
 }
 
 void Application::runFrame() { eventLoop_.runFrame(); }

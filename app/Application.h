@@ -54,6 +54,8 @@
 
 namespace wd {
 
+struct GameSceneServices;
+
 class Application {
 public:
     // The backend's transport and connectivity test, when a test or tool brings its own;
@@ -148,6 +150,8 @@ public:
     [[nodiscard]] TextDocumentDisplayModalView& textDocumentDisplayModalView() { return *textDocument_; }
     [[nodiscard]] TableViewModalTemplate& tableViewModalTemplate() { return *tableViewModal_; }
     [[nodiscard]] MoreButtonBar& moreButtonBar() { return *moreButtonBar_; }
+    // What the game screen is made with (its scene is registered as "gameScene").
+    [[nodiscard]] GameSceneServices gameSceneServices();
 
     // The scene shown at start-up: the title over the app background until the main menu exists.
     static constexpr const char* firstSceneName = "titleScene";

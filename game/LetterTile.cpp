@@ -12,6 +12,7 @@ namespace {
 constexpr double kValueFontShare = 0.35;    // the value label's size against the letter's
 constexpr double kValueInset = 7;           // the value label's distance from the right edge
 constexpr double kLetterDrop = 5;           // the letter sits this far below the centre
+constexpr double kLetterDropUnderValue = 12; // on a playing tile, clear of the value in the corner
 constexpr double kCornerShare = 0.15;       // corner radius of the drawn tile without its image
 
 struct PlayerPalette {
@@ -67,7 +68,7 @@ std::shared_ptr<LetterTile> LetterTile::create(platform::Display& display, const
         o.font = font;
         o.fontSize = fontSize;
         o.x = 0;
-        o.y = kLetterDrop - yAdjust;
+        o.y = (k == typePlayingTile ? kLetterDropUnderValue : kLetterDrop) - yAdjust;
         tile->letterLabel_ = display.newText(o);
     };
     if (k == typePlayingTile) {

@@ -19,6 +19,7 @@ using platform::TransitionParams;
 constexpr double kTurn = 45;                // the inner group's turn; the squares turn back by as much
 constexpr double kBackgroundStroke = 3;
 constexpr double kBigLogoShare = 0.6;       // the big logo's width against the board's side
+constexpr double kBigLogoAlpha = 0.22;
 constexpr double kCornerLogoShare = 1.0 / 6;
 constexpr double kCornerLogoMargin = 20;
 constexpr double kBadgeMargin = 10;
@@ -140,11 +141,11 @@ void PlayingBoardView::buildBackgroundAndLogo(platform::GroupObject& base) {
     wendrakeLogo_->setRotation(-kTurn);
     const double w = kBigLogoShare * side;
     const double hh = w * s_.defaults.wendrakeLogoRatio;
-    const std::pair<const std::string*, const Color*> layers[] = {
-        {&s_.defaults.wendrakeLogo_1600_3_ImagePath, &s_.colors.wendrakeLogo3Color},
-        {&s_.defaults.wendrakeLogo_1600_6_ImagePath, &s_.colors.wendrakeLogo6Color},
-        {&s_.defaults.wendrakeLogo_1600_7_ImagePath, &s_.colors.wendrakeLogo7Color}};
-    for (const auto& [path, tint] : layers) s_.display.newImageRect(wendrakeLogo_.get(), *path, w, hh)->setFillColor(*tint);
+    // A calm mark under the play: the letters alone, faint, without the outline and accents
+    // the menu's logo carries.
+    auto letters = s_.display.newImageRect(wendrakeLogo_.get(), s_.defaults.wendrakeLogo_1600_3_ImagePath, w, hh);
+    letters->setFillColor(s_.colors.wendrakeLogo3Color);
+    wendrakeLogo_->setAlpha(kBigLogoAlpha);
 }
 
 // Two sets of N + 1 slots line the four edges; clipped by the container, each slot shows

@@ -1165,6 +1165,90 @@ std::vector<Image> boardImages() {
 }
 
 
+// ---- The letter tile (Assets/Tiles/) ----------------------------------------------------
+// The tile image is tinted by the player colour and the 3D overlay is laid over it untinted,
+// so a tile on a square of its own colour still stands out: it stands a little inside its
+// square (the board shows between neighbours), with a darker rim, a lit top edge and a
+// shadow along its bottom.
+
+constexpr double kTileInset = 0.045;   // share of the side left free around the tile
+constexpr double kTileCorner = 0.16;   // corner radius against the side
+
+void tileBody(cairo_t* cr, double s) {
+    const double inset = s * kTileInset;
+    roundedBox(cr, inset, inset, s - 2 * inset, s - 2 * inset, s * kTileCorner);
+}
+
+// White where the colour shows in full, grey on the rim, which the tint makes a darker shade.
+void letterTileWhite(cairo_t* cr, const platform::Fonts&, double s, double) {
+    tileBody(cr, s);
+    cairo_set_source_rgba(cr, 0.62, 0.62, 0.62, 1);
+    cairo_fill(cr);
+    const double rim = s * 0.06, inset = s * kTileInset + rim;
+    roundedBox(cr, inset, inset, s - 2 * inset, s - 2 * inset, s * (kTileCorner - 0.05));
+    white(cr);
+    cairo_fill(cr);
+}
+
+void tile3DEffect(cairo_t* cr, const platform::Fonts&, double s, double) {
+    const double inset = s * kTileInset;
+    // A soft gloss over the upper half.
+    tileBody(cr, s);
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, inset, 0, s * 0.55);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.34);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, gloss);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+    // Shade towards the bottom edge.
+    tileBody(cr, s);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, s * 0.6, 0, s - inset);
+    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.28);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    // A lit line along the top and a dark outline all round keep neighbours apart.
+    const double hw = s * 0.02;
+    roundedBox(cr, inset + hw * 2.5, inset + hw * 2.5, s - 2 * inset - hw * 5, s - 2 * inset - hw * 5,
+               s * (kTileCorner - 0.04));
+    cairo_pattern_t* lit = cairo_pattern_create_linear(0, inset, 0, s * 0.5);
+    cairo_pattern_add_color_stop_rgba(lit, 0, 1, 1, 1, 0.55);
+    cairo_pattern_add_color_stop_rgba(lit, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, lit);
+    cairo_set_line_width(cr, hw);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(lit);
+    roundedBox(cr, inset + hw / 2, inset + hw / 2, s - 2 * inset - hw, s - 2 * inset - hw, s * kTileCorner);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_set_line_width(cr, hw * 1.4);
+    cairo_stroke(cr);
+}
+
+// An empty rack slot: a faint well with a light edge, drawn as it shows (not tinted).
+void rackTile(cairo_t* cr, const platform::Fonts&, double s, double) {
+    const double inset = s * 0.09;
+    roundedBox(cr, inset, inset, s - 2 * inset, s - 2 * inset, s * 0.14);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.16);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
+    cairo_set_line_width(cr, s * 0.025);
+    cairo_stroke(cr);
+}
+
+std::vector<Image> tileImages() {
+    using Canvas = std::function<void(cairo_t*, const platform::Fonts&, double, double)>;
+    // Tiles are drawn at up to the rack's 114 units and 1.875 times a square zoomed in.
+    constexpr double side = 160;
+    auto canvas = [](std::string path, Canvas draw) {
+        Image im{std::move(path), side, side, "", {}};
+        im.canvas = std::move(draw);
+        return im;
+    };
+    return {canvas("Assets/Tiles/letterTileWhite.png", letterTileWhite),
+            canvas("Assets/Tiles/tile3DEffect.png", tile3DEffect), canvas("Assets/Tiles/rackTile.png", rackTile)};
+}
+
 // The busy overlay's spinner (Assets/Miscellaneous/spinner1..8): eight spokes, the lead
 // spoke one step further clockwise in each frame and those behind it fading.
 std::vector<Image> spinnerImages() {
@@ -1311,6 +1395,7 @@ std::vector<Image> images() {
         {b + "playerButtonStroke.png", 113, 113, "", playerRing, true},
     };
     for (auto& im : boardImages()) list.push_back(std::move(im));
+    for (auto& im : tileImages()) list.push_back(std::move(im));
     for (auto& im : spinnerImages()) list.push_back(std::move(im));
     for (auto& im : controlImages()) list.push_back(std::move(im));
     for (auto& im : spriteSheetImages()) list.push_back(std::move(im));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -70,13 +71,37 @@ TEST(LetterTile, PlayingTileShowsLetterAndValueInTheTopRightCorner) {
     EXPECT_DOUBLE_EQ(q->valueLabel()->anchorY(), 0);
     EXPECT_DOUBLE_EQ(q->valueLabel()->x(), 43);
     EXPECT_DOUBLE_EQ(q->valueLabel()->y(), -50);
-    EXPECT_DOUBLE_EQ(q->letterLabel()->y(), 5);
+    EXPECT_DOUBLE_EQ(q->letterLabel()->y(), 12);  // lower than a glyph tile's 5, clear of the value
     // The value label sits above the letter label, both above the tile.
     EXPECT_LT(q->indexOf(q->valueLabel()), q->indexOf(q->letterLabel()));
     EXPECT_EQ(q->indexOf(q->tileImage()), 0);
     EXPECT_EQ(q->data()->letter, "Q");
     EXPECT_EQ(q->data()->value, 12);
     EXPECT_EQ(q->data()->playerColor, red);
+}
+
+// Where a label's ink lies in its tile's coordinates.
+platform::Bounds inkOf(const platform::TextObject& label) {
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(label.layout(), &ink, &logical);
+    const double left = label.x() - label.anchorX() * label.width();
+    const double top = label.y() - label.anchorY() * label.height();
+    return {left + ink.x / double(PANGO_SCALE), top + ink.y / double(PANGO_SCALE),
+            left + (ink.x + ink.width) / double(PANGO_SCALE), top + (ink.y + ink.height) / double(PANGO_SCALE)};
+}
+
+// The value in the corner never touches the letter, for every letter and its value, at the
+// rack's tile size and at 100.
+TEST(LetterTile, TheValueNeverTouchesTheLetter) {
+    TileScene s;
+    for (const double size : {800.0 / 7, 100.0})
+        for (const auto& [letter, value] : BoardConfig::letterValues(11)) {
+            auto tile = s.playing(blue, letter, value, size);
+            const platform::Bounds v = inkOf(*tile->valueLabel()), l = inkOf(*tile->letterLabel());
+            const bool apart = v.yMax + 1 < l.yMin || v.xMax < l.xMin || l.xMax < v.xMin;
+            EXPECT_TRUE(apart) << letter << " x" << value << " at " << size << ": value ink bottom " << v.yMax
+                               << ", letter ink top " << l.yMin;
+        }
 }
 
 TEST(LetterTile, TextColourFollowsThePlayerColour) {
@@ -154,10 +179,10 @@ TEST(LetterTile, RendersTilesOfEveryColourToAPicture) {
     const std::vector<Color> fills = {s.colors.blueColor, s.colors.greenColor, s.colors.redColor,
                                       s.colors.yellowColor};
     for (std::size_t row = 0; row < colors.size(); ++row) {
-        // Lower left inside each tile: away from the letter and the value label.
-        const int y = 70 + 120 * static_cast<int>(row) + 38;
-        EXPECT_TRUE(near(pixel(img, 80 - 38, y), fills[row])) << colors[row];
-        EXPECT_TRUE(near(pixel(img, 580 - 38, y), fills[row])) << colors[row];
+        // On the face left of the letter, below the gloss and above the shade, inside the rim.
+        const int y = 70 + 120 * static_cast<int>(row) + 7;
+        EXPECT_TRUE(near(pixel(img, 80 - 34, y), fills[row])) << colors[row];
+        EXPECT_TRUE(near(pixel(img, 580 - 34, y), fills[row])) << colors[row];
     }
     EXPECT_TRUE(near(pixel(img, 140, 70), s.colors.backgroundColor));  // between two tiles
     cairo_surface_destroy(img);
