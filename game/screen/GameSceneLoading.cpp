@@ -79,23 +79,20 @@ void GameSceneLoading::dealNewGameResettingScoresAndShowingRack(bool resetScores
     h.updateScoreLabels();
     const bool online = match.matchType == turnBasedPlay;
     for (const auto& [color, seat] : match.players)
-        h.drawTilesFromBagToRack(h.letterTilesInBags()[color], h.letterTilesOnRacks()[color], !online);
+        h.drawTilesFromBagToRack(color, !online);
     if (online && showRack) showTileRackForOnlineGameForLoggedInPlayer();
     clearAllBoardTileLetters();
     if (!online) h.updateMatchWithAllLetterTiles(true, {});
 }
 
 void GameSceneLoading::returnAllLetterTilesToBags() {
-    std::vector<int> keys;
-    for (const auto& [key, tile] : s_.host.allLetterTiles()) keys.push_back(key);
-    for (int key : keys) returnLetterTileToBag(key);
+    for (int key : s_.host.allTileKeys()) returnLetterTileToBag(key);
 }
 
 void GameSceneLoading::returnLetterTileToBag(int key) {
     TurnAndLoadingHost& h = s_.host;
-    const auto found = h.allLetterTiles().find(key);
-    if (found == h.allLetterTiles().end() || !found->second) return;
-    const LetterTileRef tile = found->second;
+    const LetterTileRef tile = h.tile(key);
+    if (!tile) return;
     h.playingBoard().disconnectLetterTileFromBoard(tile);
     h.showTileInBag(key);  // frees the swap slot the tile holds
     tile->tileRackX.reset();
@@ -110,11 +107,9 @@ void GameSceneLoading::returnLetterTileToBag(int key) {
     tile->col.reset();
     tile->location = "bag";
     const std::string& color = tile->playerColor;
-    h.letterTilesInBags()[color][key] = tile;
-    h.letterTilesOnRacks()[color].erase(key);
+    h.enterTile(key, TurnAndLoadingHost::TileCollection::bag);
     h.playingBoard().letterTilesOnBoard[color].erase(key);
     h.playingBoard().wendrakedLetterTiles.erase(key);
-    h.letterTilesToSwap().erase(key);
 }
 
 void GameSceneLoading::clearAllBoardTileLetters() {
@@ -130,7 +125,7 @@ void GameSceneLoading::showTileRackForOnlineGameForLoggedInPlayer() {
     after(s_.sceneTransitionTime + kRackShowExtra, [this] {
         TurnAndLoadingHost& h = s_.host;
         const auto viewer = viewerColor();
-        if (viewer) h.showRackTiles(h.letterTilesOnRacks()[*viewer]);
+        if (viewer) h.showRackTiles(*viewer);
         MatchState& match = *h.matchState();
         if (!match.objectId) return;
         const auto row = h.metaDataRow(*match.objectId);
@@ -186,7 +181,8 @@ void GameSceneLoading::layOutLetterTilesFromTileInfo(bool refreshing, bool force
     // 7. Every tile from the saved places.
     PlayingBoard& board = h.playingBoard();
     std::vector<TileToPlace> tiles;
-    for (const auto& [key, tile] : h.allLetterTiles()) tiles.push_back({key, tile->playerColor});
+    for (int key : h.allTileKeys())
+        if (const auto tile = h.tile(key)) tiles.push_back({key, tile->playerColor});
     LayoutInputs in;
     in.refreshing = refreshing;
     in.animate = animate;
@@ -202,23 +198,21 @@ void GameSceneLoading::layOutLetterTilesFromTileInfo(bool refreshing, bool force
     for (const TileLayout& p : plan) {
         h.dropTileFocus(p.key);
         if (p.location == "bag") continue;
-        const LetterTileRef tile = h.allLetterTiles().at(p.key);
+        const LetterTileRef tile = h.tile(p.key);
         const std::string& color = tile->playerColor;
         tile->rackIndex = p.rackIndex;
         tile->alreadyPlayed = p.alreadyPlayed;
         tile->inScoringZone = p.inScoringZone;
         tile->location = p.location;
-        h.letterTilesInBags()[color].erase(p.key);
-        h.letterTilesToSwap().erase(p.key);
         if (p.location == "rack") {
-            h.letterTilesOnRacks()[color][p.key] = tile;
+            h.enterTile(p.key, TurnAndLoadingHost::TileCollection::rack);
             h.showTileOnRack(p.key, p.visibility == TileVisibility::visible);
             continue;
         }
         tile->row = p.square->row;
         tile->col = p.square->col;
         board.letterTilesOnBoard[color][p.key] = tile;
-        h.letterTilesOnRacks()[color].erase(p.key);
+        h.enterTile(p.key, TurnAndLoadingHost::TileCollection::board);
         if (p.animationOrder) orders[p.key] = *p.animationOrder;
         const auto appearance = p.visibility == TileVisibility::fadeIn    ? TurnAndLoadingHost::Appearance::fadeIn
                                 : p.visibility == TileVisibility::visible ? TurnAndLoadingHost::Appearance::visible
@@ -249,8 +243,8 @@ void GameSceneLoading::layOutLetterTilesFromTileInfo(bool refreshing, bool force
 
 void GameSceneLoading::rememberLetterTileSquares() {
     std::vector<std::pair<int, std::optional<SquarePos>>> squares;
-    for (const auto& [key, tile] : s_.host.allLetterTiles())
-        if (tile->row && tile->col) squares.emplace_back(key, SquarePos{*tile->row, *tile->col});
+    for (int key : s_.host.allTileKeys())
+        if (const auto tile = s_.host.tile(key); tile && tile->row && tile->col) squares.emplace_back(key, SquarePos{*tile->row, *tile->col});
     rememberSquares(remembered_, squares);
 }
 

@@ -1,5 +1,6 @@
 #include "game/screen/GameSceneTurns.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/LocalizedStrings.h"
@@ -37,14 +38,14 @@ void GameSceneTurns::swapTilesInSwapRack() {
     h.disableToolbarButtons();
     const auto mover = moverColor();
     if (!mover) return;
-    auto& bag = h.letterTilesInBags()[*mover];
-    auto& rack = h.letterTilesOnRacks()[*mover];
-    TurnAndLoadingHost::TileMap& toSwap = h.letterTilesToSwap();
-    const int n = static_cast<int>(toSwap.size());
-    // A swapped tile is out of its bag while the replacements are drawn, so it cannot come
-    // back as its own replacement.
-    for (const auto& [key, tile] : toSwap) bag.erase(key);
-    const int b = static_cast<int>(bag.size());
+    const std::vector<int> swapped = h.swapKeys();
+    const int n = static_cast<int>(swapped.size());
+    // The swapped tiles have left the rack and are not in the bag while the replacements
+    // are drawn; they go back to the bag only afterwards, so none of them can come back as
+    // its own replacement.
+    int b = 0;
+    for (int key : h.bagKeys(*mover))
+        if (std::find(swapped.begin(), swapped.end(), key) == swapped.end()) ++b;
 
     switch (swapDecisionFor(n, b)) {
         case SwapDecision::nothing:
@@ -58,9 +59,7 @@ void GameSceneTurns::swapTilesInSwapRack() {
             break;
     }
     h.hideSwapPopover();
-    h.drawTilesFromBagToRack(bag, rack, true);
-    std::vector<int> swapped;
-    for (const auto& [key, tile] : toSwap) swapped.push_back(key);
+    h.drawTilesFromBagToRack(*mover, true);
     after(s_.standardAnimationTime, [this, swapped, n] {
         for (int key : swapped) s_.loading.returnLetterTileToBag(key);
         s_.host.updateTilesLeftLabel();
@@ -142,7 +141,7 @@ void GameSceneTurns::showHideRackAlert() {
 
 void GameSceneTurns::hideRackAndHandOverToNextPlayer() {
     TurnAndLoadingHost& h = s_.host;
-    if (const auto mover = moverColor()) h.hideRackTiles(h.letterTilesOnRacks()[*mover]);
+    if (const auto mover = moverColor()) h.hideRackTiles(*mover);
     after(s_.handOverDelay, [this] {
         TurnAndLoadingHost& h = s_.host;
         MatchState& match = *h.matchState();
@@ -163,9 +162,8 @@ void GameSceneTurns::showRackForNextPlayer() {
         TurnAndLoadingHost& h = s_.host;
         const auto viewer = moverColor();
         if (!viewer) return;
-        auto& rack = h.letterTilesOnRacks()[*viewer];
-        h.drawTilesFromBagToRack(h.letterTilesInBags()[*viewer], rack, true);
-        h.showRackTiles(rack);
+        h.drawTilesFromBagToRack(*viewer, true);
+        h.showRackTiles(*viewer);
         h.updateToolbarButtons();
     });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/LetterTileData.h"
 #include "game/PlayingBoard.h"
@@ -22,8 +23,8 @@ namespace wd {
 
 class TurnAndLoadingHost {
 public:
-    using TileMap = PlayingBoard::TileMap;
-    using TilesByColor = std::map<std::string, TileMap>;
+    // Where a tile is entered: its colour's bag or rack, or neither (it lies on the board).
+    enum class TileCollection { bag, rack, board };
 
     virtual ~TurnAndLoadingHost() = default;
 
@@ -32,20 +33,27 @@ public:
     // Replaces the match on screen (and the board's loadedMatchState).
     virtual void setMatchState(std::shared_ptr<MatchState> match) = 0;
     virtual PlayingBoard& playingBoard() = 0;
-    virtual TilesByColor& letterTilesInBags() = 0;
-    virtual TilesByColor& letterTilesOnRacks() = 0;
-    virtual TileMap& letterTilesToSwap() = 0;
-    virtual TileMap& allLetterTiles() = 0;
+    // The 200 tiles of the match (letterTilesInBags, letterTilesOnRacks, letterTilesToSwap,
+    // allLetterTiles), by key.
+    virtual LetterTileRef tile(int key) = 0;  // none for a key that names no tile
+    virtual std::vector<int> allTileKeys() = 0;
+    virtual std::vector<int> bagKeys(const std::string& color) = 0;
+    virtual std::vector<int> rackKeys(const std::string& color) = 0;
+    virtual std::vector<int> swapKeys() = 0;
+    // Enters the tile in its colour's bag or rack (or neither, for the board) and takes it
+    // out of the others and out of letterTilesToSwap.
+    virtual void enterTile(int key, TileCollection where) = 0;
     // None: nobody is logged in.
     virtual std::optional<std::string> loggedInUsername() = 0;
     // GameManager::nextPlayerColorForMatchState for the match on screen.
     virtual std::optional<std::string> nextPlayerColor() = 0;
 
     // ---- The screen's operations (rack, toolbar, labels, board view)
-    virtual void drawTilesFromBagToRack(TileMap& bag, TileMap& rack, bool animate) = 0;
+    // From the colour's bag into its rack.
+    virtual void drawTilesFromBagToRack(const std::string& color, bool animate) = 0;
     virtual void recallAllTiles() = 0;
-    virtual void showRackTiles(TileMap& rack) = 0;
-    virtual void hideRackTiles(TileMap& rack) = 0;
+    virtual void showRackTiles(const std::string& color) = 0;
+    virtual void hideRackTiles(const std::string& color) = 0;
     virtual void hideSwapPopover() = 0;
     virtual void disableToolbarButtons() = 0;
     virtual void updateToolbarButtons() = 0;

@@ -20,6 +20,8 @@
 namespace wdtest {
 
 struct FakeTurnHost final : wd::TurnAndLoadingHost {
+    using TileMap = wd::PlayingBoard::TileMap;
+    using TilesByColor = std::map<std::string, TileMap>;
     struct ShownAlert {
         std::optional<std::string> title, message, negativeTitle, positiveTitle;
         std::function<void()> negative, positive;
@@ -79,18 +81,37 @@ struct FakeTurnHost final : wd::TurnAndLoadingHost {
         f.board->setLoadedMatchState(f.match);
     }
     wd::PlayingBoard& playingBoard() override { return *f.board; }
-    TilesByColor& letterTilesInBags() override { return bags; }
-    TilesByColor& letterTilesOnRacks() override { return racks; }
-    TileMap& letterTilesToSwap() override { return toSwap; }
-    TileMap& allLetterTiles() override { return all; }
+    wd::LetterTileRef tile(int key) override {
+        const auto it = all.find(key);
+        return it == all.end() ? nullptr : it->second;
+    }
+    std::vector<int> allTileKeys() override { return keysOf(all); }
+    std::vector<int> bagKeys(const std::string& color) override { return keysOf(bags[color]); }
+    std::vector<int> rackKeys(const std::string& color) override { return keysOf(racks[color]); }
+    std::vector<int> swapKeys() override { return keysOf(toSwap); }
+    void enterTile(int key, TileCollection where) override {
+        const auto t = all.at(key);
+        bags[t->playerColor].erase(key);
+        racks[t->playerColor].erase(key);
+        toSwap.erase(key);
+        if (where == TileCollection::bag) bags[t->playerColor][key] = t;
+        if (where == TileCollection::rack) racks[t->playerColor][key] = t;
+    }
+    static std::vector<int> keysOf(const TileMap& m) {
+        std::vector<int> keys;
+        for (const auto& [k, t] : m) keys.push_back(k);
+        return keys;
+    }
     std::optional<std::string> loggedInUsername() override { return username; }
     std::optional<std::string> nextPlayerColor() override {
         return wd::GameManager().nextPlayerColorForMatchState(*f.match, username);
     }
 
     // Draws the lowest keys of the bag into the lowest free slots.
-    void drawTilesFromBagToRack(TileMap& bag, TileMap& rack, bool animate) override {
+    void drawTilesFromBagToRack(const std::string& color, bool animate) override {
         calls.push_back(animate ? "drawAnimated" : "draw");
+        auto& bag = bags[color];
+        auto& rack = racks[color];
         while (rack.size() < 7 && !bag.empty()) {
             std::set<int> held;
             for (const auto& [k, t] : rack)
@@ -109,13 +130,13 @@ struct FakeTurnHost final : wd::TurnAndLoadingHost {
         calls.push_back("recallAllTiles");
         f.board->playedLetterTiles.clear();
     }
-    void showRackTiles(TileMap& rack) override {
-        racksShown.push_back(colorOf(rack));
-        for (const auto& [k, t] : rack) screen[k].visible = true;
+    void showRackTiles(const std::string& color) override {
+        racksShown.push_back(color);
+        for (const auto& [k, t] : racks[color]) screen[k].visible = true;
     }
-    void hideRackTiles(TileMap& rack) override {
-        racksHidden.push_back(colorOf(rack));
-        for (const auto& [k, t] : rack) screen[k].visible = false;
+    void hideRackTiles(const std::string& color) override {
+        racksHidden.push_back(color);
+        for (const auto& [k, t] : racks[color]) screen[k].visible = false;
     }
     void hideSwapPopover() override { calls.push_back("hideSwapPopover"); }
     void disableToolbarButtons() override { calls.push_back("disableToolbarButtons"); }
@@ -191,15 +212,9 @@ struct FakeTurnHost final : wd::TurnAndLoadingHost {
     [[nodiscard]] int count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
-    [[nodiscard]] std::string colorOf(const TileMap& rack) const {
-        for (const auto& [color, r] : racks)
-            if (&r == &rack) return color;
-        return "?";
-    }
     // The colour's rack filled from the lowest keys of its bag.
     void deal(const std::string& color) {
-        auto& rack = racks[color];
-        drawTilesFromBagToRack(bags[color], rack, false);
+        drawTilesFromBagToRack(color, false);
         calls.pop_back();
     }
 };
