@@ -65,10 +65,10 @@ std::optional<std::string> GameScene::viewerColor() const {
 }
 
 TileMap& GameScene::viewerRack() {
-    static TileMap none;  // a viewer without a seat has no rack
-    none.clear();
     const auto color = viewerColor();
-    return color ? state_.letterTilesOnRacks[*color] : none;
+    if (color) return state_.letterTilesOnRacks[*color];
+    noRack_.clear();  // a viewer without a seat has no rack: what goes in is dropped
+    return noRack_;
 }
 
 MatchGame* GameScene::currentGame() {

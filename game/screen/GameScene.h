@@ -262,6 +262,7 @@ private:
     GameSceneServices s_;
     GameSceneSeams seams_;
     GameSceneState state_;
+    TileMap noRack_;
     BoardLayoutParameters layout_;
     bool boardMissing_ = false;
 

@@ -208,6 +208,27 @@ TEST(GameScreenShell, TheThreeOpeningBranches) {
     }
 }
 
+TEST(GameScreenShell, ANewBoardCrossFadesOverSixHundredMilliseconds) {
+    GameScreen g(11, {red, blue}, red);
+    auto oldScroll = g.board().scrollView();
+    auto oldScores = g.scene->scoreTiles().at(red);
+    bool completed = false;
+    g.match->games.at("2").firstTurnPlayer = blue;
+    g.scene->buildPlayingBoard([&] { completed = true; });
+    auto newScroll = g.board().scrollView();
+    ASSERT_NE(newScroll, oldScroll);
+    g.advance(300ms);
+    EXPECT_GT(oldScroll->alpha(), 0.2);
+    EXPECT_LT(oldScroll->alpha(), 0.8);
+    EXPECT_FALSE(completed);
+    g.advance(400ms);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(oldScroll->isRemoved());
+    EXPECT_DOUBLE_EQ(newScroll->alpha(), 1);
+    EXPECT_NE(g.scene->scoreTiles().at(red), oldScores);  // rebuilt after their fade
+    EXPECT_EQ(g.board().fullBoardButton(), g.scene->fullBoardButton());
+}
+
 TEST(GameScreenShell, TilesLeftLabelCountsBagAndRack) {
     GameScreen g(11, {red, blue}, red);
     auto& st = g.scene->state();
@@ -382,15 +403,20 @@ TEST(GameScreenDrag, SwapSlotsFreeOccupiedAndOwn) {
     EXPECT_EQ(a->parent(), g.scene->rackGroup());
     // Swap mode keeps tiles off the board.
     g.advance(300ms);
-    g.drag(GameScreen::centreOf(*b), g.squareOnScreen(11, 11));
+    // (A square above the popover, which covers the board's centre.)
+    g.drag(GameScreen::centreOf(*b), g.squareOnScreen(7, 11));
     EXPECT_FALSE(b->data()->boardTile.has_value());
+    EXPECT_FALSE(g.scene->state().letterTilesToSwap.contains(b->data()->letterTileKey));
+    EXPECT_TRUE(g.scene->viewerRack().contains(b->data()->letterTileKey));
 
     // CANCEL with two tiles: the popover goes once the second has landed.
     g.advance(300ms);
     g.drag(GameScreen::centreOf(*b), g.scene->swapSlotCentre(1));
     g.advance(300ms);
+    EXPECT_TRUE(g.scene->state().letterTilesToSwap.contains(b->data()->letterTileKey));
     g.drag(GameScreen::centreOf(*c), g.scene->swapSlotCentre(2));
     g.advance(300ms);
+    EXPECT_TRUE(g.scene->state().letterTilesToSwap.contains(c->data()->letterTileKey));
     g.shot("swap-popover.png");
     const auto cancel = GameScreen::centreOf(*g.scene->cancelSwapButton());
     g.app->stage().touch(TouchPhase::Began, cancel.x, cancel.y);
