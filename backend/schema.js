@@ -102,7 +102,7 @@ const definitions = [
       writers: 'Array',
       expiredIds: 'Array',
     },
-    indexes: { matchId_1: { matchId: 1 } },
+    unique: ['matchId'],
   },
   {
     // One line per counted statistic: "<match> <user> <kind>", unique, so each counts once.

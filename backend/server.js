@@ -106,9 +106,9 @@ async function main() {
     errorResponseMessage: 'Too many requests; try again later.', ...value,
   });
   const rateLimit = [
-    limit('/login', ['GET', 'POST'], 'ip', rate('WD_RATE_LOGIN', '120/60')),
-    limit('/users', ['POST'], 'ip', rate('WD_RATE_SIGNUP', '300/600')),
-    limit('/requestPasswordReset', ['POST'], 'ip', rate('WD_RATE_PASSWORD_RESET', '30/600')),
+    limit('/login', ['GET', 'POST'], 'ip', rate('WD_RATE_LOGIN', '600/60')),
+    limit('/users', ['POST'], 'ip', rate('WD_RATE_SIGNUP', '2000/600')),
+    limit('/requestPasswordReset', ['POST'], 'ip', rate('WD_RATE_PASSWORD_RESET', '100/600')),
     limit('/functions/sendPush', ['POST'], 'user', rate('WD_RATE_PUSH', '60/60')),
     limit('/functions/:name', ['POST'], 'user', rate('WD_RATE_FUNCTIONS', '120/60')),
     limit('/classes/Games', ['POST'], 'user', rate('WD_RATE_MATCH_CREATION', '20/600')),
@@ -192,6 +192,15 @@ async function main() {
   app.post(`${mountPath}/push`, express.json({ type: '*/*', limit: '1mb' }), addressChannelsByContains);
   app.use(mountPath, api.app);
   const server = app.listen(port, host);
+  // A request whose address or headers are too long (a query listing thousands of names) is
+  // answered like any other bad input, with a message.
+  server.on('clientError', (error, socket) => {
+    if (!socket.writable) return socket.destroy();
+    const tooLong = error && error.code === 'HPE_HEADER_OVERFLOW';
+    const status = tooLong ? '431 Request Header Fields Too Large' : '400 Bad Request';
+    const body = JSON.stringify({ code: 107, error: tooLong ? 'The request\'s address or headers are too long.' : 'The request is malformed.' });
+    socket.end(`HTTP/1.1 ${status}\r\nContent-Type: application/json\r\nContent-Length: ${Buffer.byteLength(body)}\r\nConnection: close\r\n\r\n${body}`);
+  });
   await new Promise((resolve, reject) => {
     server.once('listening', resolve);
     server.once('error', reject);

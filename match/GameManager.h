@@ -256,7 +256,8 @@ private:
     void incrementStats(const std::string& userId, const std::string& property, bool totalGames,
                         const std::optional<std::string>& matchObjectId);
 
-    // A fetched match in which the user holds a seat: reconciled, repaired or checked for expiry, listed.
+    // A fetched match in which the user holds a seat: reconciled, repaired or checked for expiry,
+    // then moved into the list.
     void takeFetchedMatchIntoList(MatchState& match, const std::string& username);
     // A save of a repair this device makes on its own (made again on its newer save when one lands first).
     void updateMatchStateInBackground(const std::shared_ptr<MatchState>& match,

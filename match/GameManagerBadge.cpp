@@ -5,7 +5,7 @@
 #include "match/GameManager.h"
 #include "match/GameNumberRules.h"
 #include "match/Parse.h"
-#include "match/StoredSeconds.h"
+#include "match/StoredNumbers.h"
 #include "match/User.h"
 #include "platform/Clock.h"
 
@@ -29,7 +29,7 @@ bool needsTheUser(const MatchState& match, const std::optional<std::string>& use
 void GameManager::updateIconBadge() {
     Services& s = services();
     const std::int64_t now = s.clock.unixTime();
-    const auto last = storedSecond(s.database.userDefaultsValueForKey(userDefaultKeys::badgeUpdatedTimeStamp));
+    const auto last = storedNumber(s.database.userDefaultsValueForKey(userDefaultKeys::badgeUpdatedTimeStamp));
     if (last && now < *last + s.defaults.matchRefreshTimeLimit) return;
     s.database.userDefaultsUpdateValueWithKey(std::to_string(now), userDefaultKeys::badgeUpdatedTimeStamp);
 

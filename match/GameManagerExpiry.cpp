@@ -9,7 +9,7 @@
 #include "core/TextFormat.h"
 #include "match/GameManager.h"
 #include "match/GameNumberRules.h"
-#include "match/StoredSeconds.h"
+#include "match/StoredNumbers.h"
 #include "platform/Clock.h"
 #include "platform/EventBus.h"
 
@@ -28,7 +28,7 @@ struct ExpiryPush {
 bool GameManager::expiryApplies(const MatchState& match) const {
     if (!s_ || match.matchOver || match.matchType != turnBasedPlay) return false;
     if (numberOfSecondsLeftToMoveForMatchState(match) != 0) return false;
-    const auto last = storedSecond(s_->database.userDefaultsValueForKey(userDefaultKeys::expiredMatchesCheckedTimeStamp));
+    const auto last = storedNumber(s_->database.userDefaultsValueForKey(userDefaultKeys::expiredMatchesCheckedTimeStamp));
     return s_->clock.unixTime() > last.value_or(0) + s_->defaults.matchExpiryTimeLimit;
 }
 
@@ -149,7 +149,7 @@ void GameManager::expirePlayerToMoveInMatchState(const MatchState& fetched) {
                     std::nullopt, MoveKind::expired);
             }
         },
-        {.rebase = Rebase::none, .reportFailure = false});
+        {.rebase = Rebase::none, .change = {}, .reportFailure = false});
 }
 
 }  // namespace wd

@@ -172,7 +172,7 @@ void GameManager::leaveMatch(MatchState match, std::optional<int> rowIndex, bool
                   else if (done)
                       done(false);
               },
-              {.rebase = Rebase::none});
+              {.rebase = Rebase::none, .change = {}});
 }
 
 void GameManager::declineInvitationToPlayMatchWithObjectId(const std::string& objectId, std::optional<int> rowIndex) {

@@ -10,7 +10,7 @@
 #include "match/GameNumberRules.h"
 #include "match/Modals.h"
 #include "match/Parse.h"
-#include "match/StoredSeconds.h"
+#include "match/StoredNumbers.h"
 #include "match/User.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/Clock.h"
@@ -60,8 +60,8 @@ MatchState& GameManager::syncMatchMetaDataWithMatchState(MatchState& match) {
             out[metaDataColumns::challengeAccepted] = flagText(seat.challengeAccepted);
     }
     const auto stored = row.find(metaDataColumns::currentGameNo);
-    const auto storedNumber = stored == row.end() ? std::nullopt : storedSecond(stored->second);
-    if (!storedNumber || number > *storedNumber) out[metaDataColumns::currentGameNo] = std::to_string(number);
+    const auto rowNumber = stored == row.end() ? std::nullopt : storedNumber(stored->second);
+    if (!rowNumber || number > *rowNumber) out[metaDataColumns::currentGameNo] = std::to_string(number);
     if (!out.empty() || row.empty()) s.database.updateMetaDataForMatchWithObjectId(out, match.objectId);
     return match;
 }
@@ -74,7 +74,7 @@ void GameManager::mergePassAndPlayMatches() {
 void GameManager::fetchAllMatchesWithProgressHUD(bool showHUD) {
     Services& s = services();
     const std::int64_t now = s.clock.unixTime();
-    const auto last = storedSecond(s.database.userDefaultsValueForKey(userDefaultKeys::allMatchesFetchedTimeStamp));
+    const auto last = storedNumber(s.database.userDefaultsValueForKey(userDefaultKeys::allMatchesFetchedTimeStamp));
     if (last && now < *last + s.defaults.matchRefreshTimeLimit) {
         s.events.dispatchEvent(platform::Event(matchListsWereUpdated));
         return;
@@ -122,7 +122,8 @@ void GameManager::takeFetchedMatchIntoList(MatchState& match, const std::string&
     } else if (expiryApplies(match)) {
         expirePlayerToMoveInMatchState(match);
     }
-    listOfMatches[*match.objectId] = match;
+    const std::string id = *match.objectId;
+    listOfMatches[id] = std::move(match);
 }
 
 void GameManager::updateMatchStateInBackground(const std::shared_ptr<MatchState>& match,

@@ -42,7 +42,8 @@ void MatchSaveQueue::rebase(PerMatch& match, Save& save) const {
         save.record->revision = target;
         return;
     case Rebase::reapply:
-        if (match.latest && match.latest->revision == target) {
+        // Made again on the newest copy this device has landed.
+        if (match.latest && match.latest->revision.value_or(0) >= target) {
             *save.record = *match.latest;
             if (save.change) save.change(*save.record);
         } else {

@@ -19,8 +19,18 @@ function listOf(value) {
   return Array.isArray(value) ? value : [];
 }
 
+// The JSON text of a value with every object's names sorted, so that equal values compare
+// equal whatever order the database or the client gave their fields.
+function canonical(value) {
+  if (Array.isArray(value)) return `[${value.map(canonical).join(',')}]`;
+  if (value && typeof value === 'object') {
+    return `{${Object.keys(value).sort().map(k => `${JSON.stringify(k)}:${canonical(value[k])}`).join(',')}}`;
+  }
+  return JSON.stringify(value);
+}
+
 function sameJson(a, b) {
-  return JSON.stringify(a) === JSON.stringify(b);
+  return canonical(a) === canonical(b);
 }
 
 function checkMessage(Parse, message, sender) {

@@ -125,12 +125,21 @@ class MatchLedger {
     return new this.Parse.Query('MatchLedger').equalTo('matchId', matchId).first(master);
   }
 
+  // Adds to the match's ledger atomically; one ledger per match (its matchId is unique), so
+  // when two saves make it at once the second adds to the first's.
   async record(matchId, { writer, expiredIds = [] }) {
     const Ledger = this.Parse.Object.extend('MatchLedger');
-    const ledger = (await this.find(matchId)) || new Ledger({ matchId, writers: [], expiredIds: [] });
-    if (writer) ledger.addUnique('writers', writer);
-    if (expiredIds.length) ledger.addAllUnique('expiredIds', expiredIds);
-    await ledger.save(null, master);
+    for (let attempt = 0; ; attempt++) {
+      const ledger = (await this.find(matchId)) || new Ledger({ matchId, writers: [], expiredIds: [] });
+      if (writer) ledger.addUnique('writers', writer);
+      if (expiredIds.length) ledger.addAllUnique('expiredIds', expiredIds);
+      try {
+        await ledger.save(null, master);
+        return;
+      } catch (error) {
+        if (attempt > 0 || !error || error.code !== this.Parse.Error.DUPLICATE_VALUE) throw error;
+      }
+    }
   }
 }
 

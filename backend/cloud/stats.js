@@ -59,12 +59,12 @@ async function checkAgainstMatch(Parse, { access, ledger }, caller, params) {
   if (!match || !seatedIds(match).includes(objectId)) {
     throw forbidden(Parse, 'A result is counted only for a player seated in the match at its end.');
   }
-  if ((record ? record.get('writers') || [] : []).length < 2) {
-    throw forbidden(Parse, 'A result is counted only for a match that its players have played.');
-  }
   const user = await new Parse.Query(Parse.User).select('username').get(objectId, master);
   const result = resultFor(match, user.get('username'));
   if (result === undefined) throw forbidden(Parse, 'A result is counted only for a finished match.');
+  if ((record ? record.get('writers') || [] : []).length < 2) {
+    throw forbidden(Parse, 'A result is counted only for a match that its players have played.');
+  }
   if (result !== counter) throw forbidden(Parse, `The match's winners make this player's result ${result}.`);
 }
 

@@ -14,7 +14,7 @@ const publicUserFields = [
 // Never shown to another user and never queried by one directly.
 const privateUserFields = [
   'email', 'emailArray', 'usernameArray', 'recentlyPlayed',
-  'wantsEmails', 'wantsHomeMessage', 'version', 'repeatEmail', 'repeatPassword',
+  'wantsEmails', 'wantsHomeMessage', 'version', 'repeatEmail', 'repeatPassword', 'emailVerified',
 ];
 
 // The private fields that the opponent search may name; see rewriteClause.

@@ -8,7 +8,9 @@
 
 #include "core/AppState.h"
 #include "core/DatabaseManager.h"
+#include "platform/ActivityIndicator.h"
 #include "platform/EventBus.h"
+#include "platform/SceneManager.h"
 #include "support/MatchManagers.h"
 #include "support/ScriptedTransport.h"
 
@@ -67,6 +69,8 @@ struct Matches : ::testing::Test {
         m.user.loggedInUser.objectId = "b1";
         m.user.loggedInUser.username = "bob";
         m.parse.setSessionToken("r:bob");
+        // The application's own start-up fetch shares this store; each test starts undebounced.
+        m.app->databaseManager().userDefaultsRemoveValueWithKey(wd::userDefaultKeys::allMatchesFetchedTimeStamp);
         for (const char* name : {wd::GameManager::matchListsWereUpdated, wd::GameManager::updateServerFailed,
                                  wd::GameManager::loadNewMatchFromPlayNowButton})
             m.app->eventBus().addEventListener(name, [this](const platform::Event& e) {
@@ -454,6 +458,102 @@ TEST_F(Matches, ASaveFromAStaleCopyShowsTheStoredMatchAndTellsNobody) {
     EXPECT_EQ(m.gameManager.listOfMatches.at("g1").revision, 6);
 }
 
+// ---- creation
+
+TEST_F(Matches, ANewMatchGetsItsChatRecordFirstAndStartsAtRevisionZero) {
+    auto match = std::make_shared<MatchState>(online({seat(wd::blue, "bob", "b1"), seat(wd::red, "ann", "a1")}));
+    match->objectId.reset();
+    match->revision.reset();
+    match->inGameChatObjectId.reset();
+    std::vector<std::string> made;
+    m.gameManager.createNewOnlineMatchWithMatchState(match, [&](const std::string& id) { made.push_back(id); });
+    ASSERT_EQ(sent("POST", "classes/InGameChat").size(), 1u);
+    EXPECT_EQ(Json::parse(sent("POST", "classes/InGameChat")[0].request.body),
+              (Json{{"messages", Json::array()}, {"players", {"b1", "a1"}}, {"readByBlue", true}, {"readByGreen", true},
+                    {"readByRed", true}, {"readByYellow", true}}));
+    EXPECT_EQ(sent("PUT", "users/b1").size(), 1u) << "ann is recorded as recently played at once";
+    EXPECT_TRUE(sent("POST", "classes/Games").empty());
+    answer("POST", "classes/InGameChat", 201, Json{{"objectId", "chat7"}});
+    ASSERT_EQ(sent("POST", "classes/Games").size(), 1u);
+    const Json body = Json::parse(sent("POST", "classes/Games")[0].request.body);
+    EXPECT_EQ(body["inGameChatObjectId"], "chat7");
+    EXPECT_FALSE(body.contains("revision")) << "the backend starts it";
+    answer("POST", "classes/Games", 201, Json{{"objectId", "new1"}});
+    EXPECT_EQ(made, std::vector<std::string>{"new1"});
+    EXPECT_EQ(match->objectId, "new1");
+    EXPECT_EQ(match->revision, 0);
+}
+
+TEST_F(Matches, ARefusedNewMatchShowsTheBackendsTextAndStopsTheIndicator) {
+    auto match = std::make_shared<MatchState>(online({seat(wd::blue, "bob", "b1"), seat(wd::red, "ann", "a1")}));
+    match->objectId.reset();
+    m.app->activityIndicator().setActive(true);
+    int made = 0;
+    m.gameManager.createNewOnlineMatchWithMatchState(match, [&](const std::string&) { ++made; });
+    answer("POST", "classes/InGameChat", 201, Json{{"objectId", "chat7"}});
+    answer("POST", "classes/Games", 400, Json{{"code", 119}, {"error", "A match is made by one of its players."}});
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(m.app->activityIndicator().isActive());
+    ASSERT_EQ(m.modals.alerts.size(), 1u);
+    EXPECT_EQ(m.modals.alerts[0].title, m.text("ERROR!"));
+    EXPECT_EQ(m.modals.alerts[0].message, "A match is made by one of its players.");
+
+    m.app->activityIndicator().setActive(true);
+    m.gameManager.createNewOnlineMatchWithMatchState(match, [&](const std::string&) { ++made; });
+    answer("POST", "classes/InGameChat", 400, Json{{"code", 1}, {"error", "down"}});
+    EXPECT_FALSE(m.app->activityIndicator().isActive());
+    EXPECT_EQ(sent("POST", "classes/Games").size(), 1u) << "no match without its chat record";
+    EXPECT_EQ(made, 0);
+}
+
+// ---- opening a match
+
+struct GameSceneStub final : platform::Scene {
+    std::optional<MatchState>* shownWith;
+    explicit GameSceneStub(std::optional<MatchState>* target) : shownWith(target) {}
+    void show(platform::ScenePhase, const platform::SceneParams& params) override {
+        if (const auto it = params.find("matchState"); it != params.end())
+            *shownWith = std::any_cast<MatchState>(it->second);
+    }
+};
+
+TEST_F(Matches, AMatchFetchedToOpenGoesToTheGameScreen300MsLater) {
+    std::optional<MatchState> opened;
+    m.app->sceneManager().registerScene(wd::GameManager::gameSceneName,
+                                        [&] { return std::make_unique<GameSceneStub>(&opened); });
+    m.gameManager.fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard("g1", true, true);
+    EXPECT_EQ(m.modals.busyMessages.back(), "Updating...");
+    answer("GET", "classes/Games/g1", 200, online({seat(wd::blue, "bob", "b1"), seat(wd::red, "ann", "a1")}).toJson());
+    EXPECT_TRUE(m.gameManager.listOfMatches.contains("g1"));
+    EXPECT_EQ(events[wd::GameManager::matchListsWereUpdated], 1);
+    m.wait(Millis{290});
+    EXPECT_FALSE(opened);
+    m.wait(Millis{1000});
+    ASSERT_TRUE(opened) << "opened with the match as its scene parameter";
+    EXPECT_EQ(opened->objectId, "g1");
+    EXPECT_TRUE(m.modals.busyShowing) << "the overlay is left to the game screen";
+
+    // With the game screen showing, it is handed the match instead.
+    m.gameManager.fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard("g1", false, true);
+    answer("GET", "classes/Games/g1", 200, online({seat(wd::blue, "bob", "b1"), seat(wd::red, "ann", "a1")}).toJson());
+    m.wait(Millis{300});
+    EXPECT_EQ(events[wd::GameManager::loadNewMatchFromPlayNowButton], 1);
+}
+
+TEST_F(Matches, AFailedFetchToOpenHidesTheOverlayAndTheIndicator) {
+    m.app->activityIndicator().setActive(true);
+    m.gameManager.fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard("g1", true, true);
+    answer("GET", "classes/Games/g1", 404, Json{{"code", 101}, {"error", "Object not found."}});
+    EXPECT_FALSE(m.modals.busyShowing);
+    EXPECT_FALSE(m.app->activityIndicator().isActive());
+    m.gameManager.internetIsReachable = false;
+    m.app->activityIndicator().setActive(true);
+    m.gameManager.fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard("g1", true, true);
+    EXPECT_FALSE(m.app->activityIndicator().isActive());
+    EXPECT_EQ(m.modals.alerts.back().title, "INTERNET CONNECTION");
+    EXPECT_EQ(sent("GET", "classes/Games/g1").size(), 1u);
+}
+
 // ---- next game
 
 TEST_F(Matches, TheAdvanceClampsAtTheLastGameAndReportsThroughTheHook) {
@@ -643,6 +743,28 @@ TEST_F(Matches, AnInvitedPlayerWhoNeverAcceptedIsTakenOutAndCountedAfterTheSave)
     EXPECT_TRUE(m.gameManager.listOfMatches.at("g1").matchOver);
 }
 
+TEST_F(Matches, WhenTheNextPlayerIsNotTheLastTheOthersHearWhoseTurnItIs) {
+    MatchState match = expiredMatch("g1", false, now());
+    match.players.emplace(wd::yellow, seat(wd::yellow, "yan", "y1"));
+    match.yellowPlayerObjectId = "y1";
+    match.matchCreatorUsername.reset();
+    m.gameManager.fetchAllMatchesWithProgressHUD(false);
+    answer("GET", "classes/Games", 200, answerWith({match}));
+    m.wait(Millis{600});
+    answerSave();
+    std::map<std::string, std::pair<std::string, std::string>> got;
+    for (const auto& p : pushes())
+        got[p["where"]["objectId"]] = {p["data"]["custom"]["alertTitle"], p["data"]["alert"]};
+    const std::string taken = "cat has failed to accept a challenge within the required number of days and has been taken out of the match.";
+    EXPECT_EQ(got, (std::map<std::string, std::pair<std::string, std::string>>{
+                       {"inst-cat", {m.text("youveNotAccepted"), m.text("You've failed to accept a challenge within the required number of days and have been removed from the match.")}},
+                       {"inst-ann", {m.text("yourTurn"), taken + " Therefore, it's your turn next."}},
+                       {"inst-bob", {m.text("aPlayerDidntAccept"), taken + " Therefore, it's ann's turn next."}},
+                       {"inst-yan", {m.text("aPlayerDidntAccept"), taken + " Therefore, it's ann's turn next."}},
+                   }));
+    EXPECT_FALSE(lastPut()["matchOver"]);
+}
+
 TEST_F(Matches, AnExpiryTheBackendRefusesChangesNothingAndTellsNobody) {
     m.gameManager.fetchAllMatchesWithProgressHUD(false);
     answer("GET", "classes/Games", 200, answerWith({expiredMatch("g1", false, now())}));
@@ -725,8 +847,10 @@ TEST_F(Matches, ADeclineEndsATwoPlayerMatchWithoutAWinnerAndTellsTheRow) {
     m.wait(Millis{600});
     EXPECT_EQ(lastPut()["matchOver"], true);
     EXPECT_EQ(lastPut()["winners"], Json::array());
+    EXPECT_FALSE(row().empty()) << "the row stays until the leave has landed";
     answerSave();
     EXPECT_EQ(deleted, (std::vector<std::pair<std::string, int>>{{"g1", 3}}));
+    EXPECT_TRUE(row().empty());
     EXPECT_TRUE(pushes().empty()) << "the decline push waits 3000 ms from the start";
     m.wait(Millis{3000});
     ASSERT_EQ(pushes().size(), 1u);

@@ -1,6 +1,6 @@
 #pragma once
-// A Unix second kept as text in the user defaults (the time stamps of the fetch, the badge
-// and the expiry check); none when missing or not a whole number.
+// A whole number kept as text in the local store (the time stamps of the user defaults, a
+// match row's game number); none when missing or not a whole number.
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -8,7 +8,7 @@
 
 namespace wd {
 
-[[nodiscard]] inline std::optional<std::int64_t> storedSecond(const std::optional<std::string>& text) {
+[[nodiscard]] inline std::optional<std::int64_t> storedNumber(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
