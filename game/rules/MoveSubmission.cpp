@@ -10,6 +10,7 @@
 #include "game/rules/MoveValidation.h"
 #include "game/rules/WordList.h"
 #include "match/GameNumberRules.h"
+#include "match/MoveKind.h"
 #include "platform/Timers.h"
 
 namespace wd {
@@ -161,7 +162,7 @@ void MoveSubmission::completeMove() {
     const std::string pushText =
         movePushText(texts, nameOfSeat(match, mover_), wordListStringFromWords(wordsToPlay_, andText()),
                      lastScore_.gainOf(toMove), gameEnded, match.matchOver, resultText_);
-    // LEAD: match.lastMoveKind = MoveKind::played;  (match/MoveKind.h comes with the manager branch)
+    match.lastMoveKind = MoveKind::played;
 
     if (match.matchType == turnBasedPlay) {
         match.recentlyPlayedTileKeyArrayWithAnimationIndex = animationMapForTiles(committedTiles_);
