@@ -51,12 +51,12 @@ private:
     bool refreshWaiting_ = false;
 };
 
-// An end popup scheduled once per record, whichever of the screen's paths asks first.
+// An end popup shown once per record, whichever of the screen's paths asks first.
 class EndPopupOnce {
 public:
     // True the first time after a reset.
     bool schedule() { return !std::exchange(scheduled_, true); }
-    // The popup has shown (or a new record came in): a later one may be scheduled.
+    // A record without unseen winners, or another match, came in: a later one may show.
     void reset() { scheduled_ = false; }
     [[nodiscard]] bool scheduled() const { return scheduled_; }
 

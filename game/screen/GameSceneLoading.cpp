@@ -360,8 +360,11 @@ void GameSceneLoading::putBack(const MatchState& match) {
 }
 
 void GameSceneLoading::scheduleEndOfGamePopup(platform::Millis delay) {
-    if (!endPopup_.schedule()) return;
-    after(delay, [this] { s_.host.showEndOfGamePopup(); });
+    after(delay, [this] { showEndOfGamePopupOnce(); });
+}
+
+void GameSceneLoading::showEndOfGamePopupOnce() {
+    if (endPopup_.schedule()) s_.host.showEndOfGamePopup();
 }
 
 // ---- This screen's own moves --------------------------------------------------------

@@ -72,8 +72,10 @@ public:
     // The alert of a move that failed to send; its OK puts the board back.
     void alertMoveFailedToSend();
 
-    // ---- The end popup of a record with unseen winners, once per record
+    // ---- The end popup of a record with unseen winners, once per record, whichever of
+    // the screen's paths asks first
     void scheduleEndOfGamePopup(platform::Millis delay);
+    void showEndOfGamePopupOnce();
     // The screen opened the match: the record as the backend holds it.
     void matchOpened();
 

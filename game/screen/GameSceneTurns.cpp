@@ -58,6 +58,8 @@ void GameSceneTurns::swapTilesInSwapRack() {
         case SwapDecision::swap:
             break;
     }
+    // From here the record on screen is ahead of the backend's: a refresh waits for the save.
+    s_.loading.moveStarted();
     h.hideSwapPopover();
     h.drawTilesFromBagToRack(*mover, true);
     after(s_.standardAnimationTime, [this, swapped, n] {
@@ -84,6 +86,7 @@ void GameSceneTurns::swapTilesInSwapRack() {
 void GameSceneTurns::passTurn() {
     TurnAndLoadingHost& h = s_.host;
     h.setNumberOfWordGuessesMade(0);
+    s_.loading.moveStarted();
     markMoveWithoutWord(*h.matchState(), MoveKind::passed);
     const platform::Millis wait = passDelay(!h.playingBoard().playedLetterTiles.empty(), s_.alertViewAnimationTime);
     h.recallAllTiles();
@@ -105,6 +108,7 @@ void GameSceneTurns::forfeitTurnAfterUsingAllGuesses() {
         return;
     }
     h.setNumberOfWordGuessesMade(0);
+    s_.loading.moveStarted();
     markMoveWithoutWord(*h.matchState(), MoveKind::forfeited);
     h.recallAllTiles();
     after(forfeitDelay, [this] {
@@ -124,7 +128,7 @@ void GameSceneTurns::sendNonPlayMoveWithPushMessage(const std::string& pushText,
         if (const auto next = h.nextPlayerColor()) game->currentPlayerColor = *next;
     match.pushMessage = pushText;
     match.lastMoveKind = kind;
-    s_.loading.moveStarted();
+    if (!s_.loading.movePending()) s_.loading.moveStarted();
     s_.loading.saveOwnMove({});
     h.updateToolbarButtons();
     h.scrollViewToCenter();

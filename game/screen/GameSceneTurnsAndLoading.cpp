@@ -91,7 +91,14 @@ GameSceneTurnsAndLoading& GameSceneTurnsAndLoading::of(GameScene& scene,
 }
 
 void GameSceneTurnsAndLoading::fillSeams(GameSceneSeams& seams, std::function<TurnAndLoadingServices()> services) {
-    auto get = [services](GameScene& scene) -> GameSceneTurnsAndLoading& { return of(scene, services); };
+    // The end popup opens from the screen's opening and from the notices; it shows once.
+    auto popup = std::move(seams.showEndOfGamePopup);
+    auto get = [services, popup](GameScene& scene) -> GameSceneTurnsAndLoading& {
+        auto& self = of(scene, services);
+        self.endOfGamePopup_ = popup;
+        return self;
+    };
+    seams.showEndOfGamePopup = [get](GameScene& s) { get(s).loading().showEndOfGamePopupOnce(); };
     seams.passTurn = [get](GameScene& s) { get(s).turns().passTurn(); };
     seams.swapTilesInSwapRack = [get](GameScene& s) { get(s).turns().swapTilesInSwapRack(); };
     seams.showTileRackForOnlineGameForLoggedInPlayer = [get](GameScene& s) {
@@ -251,7 +258,9 @@ void GameSceneTurnsAndLoading::showDropDown(const std::string& text, bool withSo
 }
 bool GameSceneTurnsAndLoading::dropDownIsShowing() { return s_.dropDownAlert.currentAlertView() != nullptr; }
 void GameSceneTurnsAndLoading::updateNewChatMessageMarker() {}
-void GameSceneTurnsAndLoading::showEndOfGamePopup() {}
+void GameSceneTurnsAndLoading::showEndOfGamePopup() {
+    if (endOfGamePopup_) endOfGamePopup_(scene_);
+}
 
 bool GameSceneTurnsAndLoading::internetIsAvailable() { return !s_.internetIsAvailable || s_.internetIsAvailable(); }
 

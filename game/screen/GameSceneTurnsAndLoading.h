@@ -114,6 +114,7 @@ private:
 
     GameScene& scene_;
     TurnAndLoadingServices s_;
+    std::function<void(GameScene&)> endOfGamePopup_;  // the seam as it was filled before
     std::unique_ptr<GameSceneLoading> loading_;
     std::unique_ptr<GameSceneTurns> turns_;
     platform::Scope scope_;

@@ -112,6 +112,18 @@ TEST(Swap, OnlineReplacementsAreNeverTheSwappedTilesAndTheSwapIsSent) {
     EXPECT_TRUE(s.loading.movePending());
 }
 
+TEST(Swap, ARefreshBeforeTheSwapIsSentWaitsForItsSave) {
+    Screen s(turnBasedPlay);
+    s.intoSwapSlots(2);
+    s.turns.swapTilesInSwapRack();
+    s.loading.refreshVisibleGameBoard();  // a push 100 ms after SWAP
+    s.wait(600);
+    ASSERT_EQ(s.host.saves.size(), 1U);
+    EXPECT_TRUE(s.host.fetches.empty()) << "the racks drawn by the swap are not laid over";
+    s.host.saves[0].completion(true);
+    EXPECT_EQ(s.host.fetches.size(), 1U);
+}
+
 TEST(Swap, OneTileHasNoPluralEnding) {
     Screen s(turnBasedPlay);
     s.intoSwapSlots(1);
@@ -372,6 +384,15 @@ TEST(EndPopup, ShowsOnceWhenOpeningANewerRecordWithUnseenWinners) {
     finished.lastSaved = 500;
     s.loading.loadMatchFromPlayNowEvent(&finished);  // schedules it after 2000 ms
     s.wait(300);                                     // the notices: their rule 1 asks again
+    s.wait(3000);
+    EXPECT_EQ(s.host.count("showEndOfGamePopup"), 1);
+}
+
+TEST(EndPopup, TheOpeningAndTheNoticesAskingBothShowItOnce) {
+    Screen s(turnBasedPlay);
+    s.game().winners = {"bea"};
+    s.loading.scheduleEndOfGamePopup(platform::Millis{2000});  // as the opening does
+    s.loading.showNoticesAfterLoadingSinceTimeStamp(0);        // rule 1 asks after 2500 ms
     s.wait(3000);
     EXPECT_EQ(s.host.count("showEndOfGamePopup"), 1);
 }
