@@ -66,23 +66,6 @@ void GameScene::putTileOnBoardGroup(const std::shared_ptr<LetterTile>& tile, std
 
 // ---- The host -----------------------------------------------------------------------
 
-GameSceneTurnsAndLoading::GameSceneTurnsAndLoading(GameScene& scene, TurnAndLoadingServices services)
-    : scene_(scene), s_(std::move(services)) {
-    const Defaults& d = s_.defaults;
-    loading_ = std::make_unique<GameSceneLoading>(GameSceneLoading::Services{
-        *this, s_.strings, s_.timers, d.standardAnimationTime, d.sceneTransitionTime,
-        d.showEndGamePopupOnLoadAfterDelay, d.delayBeforeShowingEndGamePopup});
-    turns_ = std::make_unique<GameSceneTurns>(GameSceneTurns::Services{
-        *this, *loading_, s_.strings, s_.timers, d.standardAnimationTime, d.alertViewAnimationTime,
-        d.alertViewResponseDelay});
-    loading_->matchOpened();
-}
-
-GameSceneTurnsAndLoading::~GameSceneTurnsAndLoading() {
-    turns_.reset();
-    loading_.reset();
-}
-
 GameSceneTurnsAndLoading& GameSceneTurnsAndLoading::of(GameScene& scene,
                                                        const std::function<TurnAndLoadingServices()>& services) {
     auto& slot = scene.state().turnsAndLoading;
@@ -100,6 +83,7 @@ void GameSceneTurnsAndLoading::fillSeams(GameSceneSeams& seams, std::function<Tu
     };
     seams.showEndOfGamePopup = [get](GameScene& s) { get(s).loading().showEndOfGamePopupOnce(); };
     seams.passTurn = [get](GameScene& s) { get(s).turns().passTurn(); };
+    seams.checkPlacementOfPlayedTiles = [get](GameScene& s) { get(s).wordMove().checkPlacementOfPlayedTiles(); };
     seams.swapTilesInSwapRack = [get](GameScene& s) { get(s).turns().swapTilesInSwapRack(); };
     seams.showTileRackForOnlineGameForLoggedInPlayer = [get](GameScene& s) {
         get(s).loading().showTileRackForOnlineGameForLoggedInPlayer();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules/MoveSubmission.h"
 #include "game/screen/GameScene.h"
 #include "game/screen/GameSceneLoading.h"
 #include "game/screen/GameSceneTurns.h"
@@ -38,6 +39,12 @@ struct TurnAndLoadingServices {
     // opening it; the callback with the answer.
     std::function<void(const std::string& objectId, bool showBusyOverlay, std::function<void(const MatchState&)>)>
         fetchMatch;
+    // The word move's own needs.
+    std::function<void()> alertUserNoInternetConnection;
+    std::function<bool()> homeMessageWanted;  // the user's wantsHomeMessage, or nobody logged in
+    std::function<void()> playHomeSound;
+    // Parse::run("incrementStats", params); it must outlive the screen.
+    std::function<void(const nlohmann::json& params)> incrementStats;
 };
 
 class GameSceneTurnsAndLoading final : public TurnAndLoadingHost {
@@ -52,6 +59,8 @@ public:
 
     [[nodiscard]] GameSceneLoading& loading() { return *loading_; }
     [[nodiscard]] GameSceneTurns& turns() { return *turns_; }
+    // The word move from PLAY, on this screen (GameSceneWordMove.cpp).
+    [[nodiscard]] MoveSubmission& wordMove();
 
     // TurnAndLoadingHost
     std::shared_ptr<MatchState> matchState() override;
@@ -110,6 +119,7 @@ public:
     void setCurrentlyLoadedMatchObjectId(const std::optional<std::string>& objectId) override;
 
 private:
+    class WordMoveHost;
     [[nodiscard]] std::shared_ptr<LetterTile> drawn(int key);
 
     GameScene& scene_;
@@ -117,6 +127,8 @@ private:
     std::function<void(GameScene&)> endOfGamePopup_;  // the seam as it was filled before
     std::unique_ptr<GameSceneLoading> loading_;
     std::unique_ptr<GameSceneTurns> turns_;
+    std::unique_ptr<WordMoveHost> wordMoveHost_;
+    std::unique_ptr<MoveSubmission> wordMove_;
     platform::Scope scope_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/Constants.h"
 #include "core/LocalizedStrings.h"
+#include "core/TextFormat.h"
 #include "game/screen/GameScene.h"
 #include "game/screen/GameSceneTurnsAndLoading.h"
 #include "match/GameManager.h"
@@ -77,6 +78,10 @@ struct PassAndPlayScreen {
                                                                                    std::move(done));
                     },
                 .fetchMatch = {},
+                .alertUserNoInternetConnection = [&a] { a.gameManager().alertUserNoInternetConnection(); },
+                .homeMessageWanted = [] { return true; },
+                .playHomeSound = {},
+                .incrementStats = {},
             };
         });
         app->sceneManager().registerScene(GameScene::sceneName, [this, seams] {
@@ -118,6 +123,19 @@ struct PassAndPlayScreen {
         return n;
     }
     void shot(const std::string& name) { app->renderer().writeStagePng(shotDirectory() / name); }
+    // A drag from a point to where the drop point (30 above the finger) should land.
+    void drag(platform::Point from, platform::Point dropAt) {
+        const double offset = app->defaults().tileOffsetAboveFingerWhenMoving;
+        app->stage().touch(TouchPhase::Began, from.x, from.y);
+        for (int i = 1; i <= 6; ++i) {
+            advance(40ms);
+            app->stage().touch(TouchPhase::Moved, from.x + (dropAt.x - from.x) * i / 6,
+                               from.y + (dropAt.y + offset - from.y) * i / 6);
+        }
+        app->stage().touch(TouchPhase::Ended, dropAt.x, dropAt.y + offset);
+        advance(600ms);
+    }
+    platform::Point square(int row, int col) { return centreOf(*scene->board()->boardTileView(row, col)); }
 };
 
 TEST(PassAndPlayTurns, DealPassAndHandOverShowOnlyTheRackOfThePlayerToMove) {
@@ -149,6 +167,49 @@ TEST(PassAndPlayTurns, DealPassAndHandOverShowOnlyTheRackOfThePlayerToMove) {
     EXPECT_EQ(g.visibleRackTiles(red), 7);
     EXPECT_EQ(g.visibleRackTiles(blue), 0);
     g.shot("pass-and-play-rob.png");
+}
+
+TEST(PassAndPlayTurns, AWordLaidByDragsIsPlayedAndTheDeviceHandedOn) {
+    PassAndPlayScreen g(7);
+    g.advance(2100ms);
+    auto& st = g.scene->state();
+    // Two of bea's tiles that spell a word of the word list.
+    std::shared_ptr<LetterTile> first, second;
+    for (const auto& [k1, a] : st.letterTilesOnRacks[blue])
+        for (const auto& [k2, b] : st.letterTilesOnRacks[blue])
+            if (k1 != k2 && !first && g.scene->wordIsInDictionary(a->data()->letter + b->data()->letter)) {
+                first = a;
+                second = b;
+            }
+    ASSERT_TRUE(first) << "no two-letter word in the seeded rack";
+    const std::string word = first->data()->letter + second->data()->letter;
+    g.drag(PassAndPlayScreen::centreOf(*first), g.square(7, 7));
+    g.drag(PassAndPlayScreen::centreOf(*second), g.square(7, 8));
+    ASSERT_EQ(g.scene->board()->model().boardTile(7, 7)->letterTile, first->data());
+    ASSERT_EQ(g.scene->board()->model().boardTile(7, 8)->letterTile, second->data());
+
+    g.press(5);  // PLAY
+    g.advance(900ms);
+    EXPECT_EQ(g.alertMessage(), formatText(g.app->localizedStrings().localize("submitSingular?"), {word}));
+    g.answerAlert("YES");
+    g.advance(1400ms);
+    EXPECT_EQ(first->data()->location, "board");
+    EXPECT_TRUE(first->data()->alreadyPlayed);
+    EXPECT_EQ(st.letterTilesOnRacks[blue].size(), 7U) << "the rack refilled";
+    EXPECT_EQ(g.alertMessage(), "Nice move! Hide your rack now, then pass the device to rob.");
+    g.answerAlert("HIDE RACK");
+    g.advance(1400ms);
+    EXPECT_EQ(g.match->games.at("1").currentPlayerColor, red);
+    EXPECT_EQ(g.match->games.at("1").tileInfo.count(std::to_string(first->data()->letterTileKey)), 1U)
+        << "the move's tiles are in the saved places";
+    g.advance(900ms);
+    g.shot("pass-and-play-word-ready-rob.png");
+    g.answerAlert("SHOW RACK");
+    g.advance(1500ms);
+    EXPECT_EQ(g.visibleRackTiles(red), 7);
+    EXPECT_EQ(g.visibleRackTiles(blue), 0);
+    EXPECT_DOUBLE_EQ(first->alpha(), 1) << "the word stays on the board for everyone";
+    g.shot("pass-and-play-word-rob.png");
 }
 
 TEST(PassAndPlayTurns, ASwapOfTwoTilesDrawsOthersAndHandsOver) {
