@@ -414,8 +414,9 @@ void Application::raiseUserRefreshEvents(bool fetchWhenNoBoardShows) {
     eventBus_.dispatchEvent(platform::Event(loggedInUserWasUpdated));
 }
 
-// Every caller of the fetch of all matches passes no busy overlay.
-void Application::fetchAllMatches() { gameManager_->fetchAllMatchesWithProgressHUD(false); }
+// The match manager's fetch of all matches does not exist yet: the screens hear that the
+// (unchanged) list is current.
+void Application::fetchAllMatches() { eventBus_.dispatchEvent(platform::Event(GameManager::matchListsWereUpdated)); }
 
 void Application::exit() {
     if (exited_) return;

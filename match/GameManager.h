@@ -79,7 +79,7 @@ public:
     static constexpr platform::Millis leavePushDelay{3000};
     // A deleted pass-and-play match leaves the list this long after the store.
     static constexpr platform::Millis passAndPlayRemovalDelay{500};
-    // The backend's answer to a save made from a stale copy.
+    // The backend's code for a save made from a stale copy.
     static constexpr int staleCopyCode = 4090;
 
     using SaveCallback = std::function<void(bool saved)>;
@@ -277,11 +277,11 @@ private:
     [[nodiscard]] bool expiryApplies(const MatchState& match) const;
     void expirePlayerToMoveInMatchState(const MatchState& match);
 
-    std::optional<MatchSaveQueue> saves_;
     void pushChatMessage(const MatchState& match, const InGameChat& chat, const std::string& sender,
                          const std::string& text);
 
     std::optional<Services> s_;
+    std::optional<MatchSaveQueue> saves_;  // this device's saves of online matches, one at a time per match
     platform::Scope scope_;  // declared last: guards every pending answer and timer
 };
 
