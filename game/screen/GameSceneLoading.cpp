@@ -155,6 +155,8 @@ void GameSceneLoading::layOutLetterTilesFromTileInfo(bool refreshing, bool force
     const std::int64_t stamp = boardStamp();
     MatchState& match = *h.matchState();
     const auto username = h.loggedInUsername();
+    // A later layout replaces this one's tiles: this one's pending steps then do nothing.
+    const std::uint64_t generation = ++layoutGeneration_;
 
     LastMoveInputs last;
     last.refreshing = refreshing;
@@ -171,7 +173,8 @@ void GameSceneLoading::layOutLetterTilesFromTileInfo(bool refreshing, bool force
     platform::Millis delay = s_.standardAnimationTime + extraDelay.value_or(platform::Millis{0});
     if (animate && match.recentlyPlayedWordScoringZone) {
         const std::string zone = *match.recentlyPlayedWordScoringZone;
-        after(delay, [this, zone, refreshing] {
+        after(delay, [this, zone, refreshing, generation] {
+            if (generation != layoutGeneration_) return;
             if (isZone(zone)) s_.host.scrollViewToZone(zone);
             else if (!refreshing) s_.host.scrollViewToCenter();
         });
@@ -226,7 +229,8 @@ void GameSceneLoading::layOutLetterTilesFromTileInfo(bool refreshing, bool force
     }
 
     h.hideBusyOverlay();
-    after(delay, [this, orders, animate] {
+    after(delay, [this, orders, animate, generation] {
+        if (generation != layoutGeneration_) return;
         for (const auto& [key, order] : orders) {
             if (animate) s_.host.animateTileIntoPlace(key, order);
             else s_.host.setTileVisible(key);

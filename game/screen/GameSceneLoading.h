@@ -102,6 +102,7 @@ private:
     std::optional<MoveSaveGuard::Token> pendingToken_;
     EndPopupOnce endPopup_;
     std::map<int, SquarePos> remembered_;
+    std::uint64_t layoutGeneration_ = 0;
     platform::Scope scope_;  // declared last: guards every timer, alert button and answer
 };
 

@@ -308,6 +308,18 @@ TEST(Layout, AMovedTileSlidesFromItsRememberedSquareAndAnApexTileEndsTheGame) {
     EXPECT_TRUE(s.game().gameOver) << "a tile on an apex star shows the game as over";
 }
 
+TEST(Layout, ALaterLayoutCancelsTheReplayOfAnEarlierOne) {
+    Screen s(turnBasedPlay);
+    s.f.match->recentlyPlayedTileKeyArrayWithAnimationIndex = std::map<std::string, int>{{"101", 1}};
+    s.game().tileInfo = {{"101", entry("board", 1, 4, 4)}};
+    s.loading.layOutLetterTilesFromTileInfo(false, true, false, std::nullopt);
+    s.game().tileInfo.clear();  // a newer record: the tile went back to its bag
+    s.loading.layOutLetterTilesFromTileInfo(false, false, false, std::nullopt);
+    s.wait(1000);
+    EXPECT_FALSE(s.host.screen[101].animated) << "no tile of the older record comes back on screen";
+    EXPECT_EQ(s.host.screen[101].where, "bag");
+}
+
 TEST(Layout, NothingWhileMovingToTheNextGame) {
     Screen s(turnBasedPlay);
     s.host.movingToNextGame = true;
