@@ -85,6 +85,7 @@ void MoveSubmission::checkWordsAndCommit(int numberOfWordsOnBoard) {
     }
     if (s_.host.matchState().matchType == turnBasedPlay && s_.host.internetIsAvailable())
         s_.busyOverlay.showWithMessage(text("Sending Move..."));
+    s_.host.moveWasCommitted();
     commitAndScore(numberOfWordsOnBoard);
     s_.timers.performWithDelay(s_.completionDelay, scope_.guard([this] { completeMove(); }), 1, &scope_);
 }

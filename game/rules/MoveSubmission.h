@@ -72,6 +72,9 @@ public:
         virtual void playHomeSound() = 0;
         virtual void forfeitTurnAfterUsingAllGuesses() = 0;
         virtual void hideRackAndHandOverToNextPlayer() = 0;
+        // The move's tiles are committed; its save follows (the screen holds back what
+        // must not run before that save has answered).
+        virtual void moveWasCommitted() {}
         // The end-of-game popup. In pass-and-play it is what saves a move that ends the
         // game; this default, for a screen without the popup, saves the match so that no
         // ending move is lost.

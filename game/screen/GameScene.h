@@ -114,6 +114,9 @@ struct GameSceneState {
     bool swapPopoverIsShown = false;
     bool hideSwapPopoverWhenEmptied = false;
     bool sceneIsShown = true;
+    // The screen's swaps, passes, hand-over and loading (GameSceneTurnsAndLoading), made on
+    // first use; it goes with the screen.
+    std::shared_ptr<void> turnsAndLoading;
 };
 
 class GameScene : public platform::Scene {
@@ -177,6 +180,16 @@ public:
     void showSwapPopover();
     void hideSwapPopover();
     void cancelSwap();
+
+    // ---- Tiles put in place by the loading (GameSceneTurnsAndLoading.cpp)
+    // Into the bag group at 0, 0 and scale 1, its swap slot freed.
+    void putTileInBagGroup(const std::shared_ptr<LetterTile>& tile);
+    // Into the rack row at its slot and the rack scale.
+    void putTileOnRackRow(const std::shared_ptr<LetterTile>& tile, bool visible);
+    // Into the board's tile group at the board scale: on its square (also its arrival
+    // point), or first on `start`; alpha 1, 0, or fading in over 300 ms.
+    void putTileOnBoardGroup(const std::shared_ptr<LetterTile>& tile, std::optional<SquarePos> start, bool visible,
+                             bool fadeIn);
 
     // ---- Display objects
     [[nodiscard]] Toolbar* toolbar() const { return toolbar_.get(); }

@@ -142,6 +142,19 @@ TEST(MoveSubmission, AnOnlineMoveFromPlayToTheSave) {
     EXPECT_TRUE(s.statistics.empty());
 }
 
+TEST(MoveSubmission, AWordAfterAPassIsSavedAsPlayed) {
+    // Other devices replay a last move only when its kind says a word was laid.
+    Submission s(turnBasedPlay);
+    s.f.match->lastMoveKind = MoveKind::passed;
+    s.f.laid("BEAST", 7, 7, true);
+    s.host.dictionary.insert("BEAST");
+    s.host.fillBag(blue, "EEEEEEEEEE");
+    s.playAndConfirm();
+    s.wait(1401);
+    ASSERT_EQ(s.host.count("save"), 1);
+    EXPECT_EQ(s.f.match->lastMoveKind, MoveKind::played);
+}
+
 TEST(MoveSubmission, AMoveThatGainsNothingInTheNeutralArea) {
     Submission s(turnBasedPlay);
     s.f.laid("CAT", 7, 6);
