@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "platform/Uuid.h"
+#include "screens/OptionsScene.h"
+#include "screens/TextDocumentDisplayScene.h"
 
 namespace wd {
 namespace {
@@ -201,6 +203,17 @@ void Application::startUp(Backend backend) {
     });
     dropDownAlert_ = std::make_unique<DropDownAlert>(*ui_);
     textDocument_ = std::make_unique<TextDocumentDisplayModalView>(*ui_);
+    // Mail, links and the video go to the desktop's programs; tests and scripts record them.
+    if (options_.manualClock) {
+        mailComposer_ = std::make_unique<platform::OutboxMailComposer>(outboxDirectory());
+        linkOpener_ = std::make_unique<platform::RecordingLinkOpener>();
+        videoPlayer_ = std::make_unique<platform::RecordingVideoPlayer>();
+    } else {
+        mailComposer_ = std::make_unique<platform::XdgMailComposer>(outboxDirectory());
+        linkOpener_ = std::make_unique<platform::XdgLinkOpener>();
+        videoPlayer_ = std::make_unique<platform::XdgVideoPlayer>();
+    }
+    textDocument_->setVideoPlayer([this](const std::string& path) { videoPlayer_->play(files_.resourcePath(path)); });
     tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
     moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
     // The push service, and the local notifications shown by the desktop's notification
@@ -261,7 +274,62 @@ void Application::showFirstScene() {
             .sceneExists = [this](const std::string& name) { return sceneManager_->isRegistered(name); },
         });
     });
+    registerSideScreens();
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
+}
+
+void Application::registerSideScreens() {
+    sceneManager_->registerScene(TextDocumentDisplayScene::sceneName, [this] {
+        return std::make_unique<TextDocumentDisplayScene>(TextDocumentDisplayScene::Services{
+            .ui = ui_->ui,
+            .clock = *clock_,
+            .strings = *localizedStrings_,
+            .appState = appState_,
+            .helperMethods = *helperMethods_,
+            .device = device_,
+            .videoPlayer = *videoPlayer_,
+            .alertView = *alertView_,
+            .resourceDirectory = files_.resourceDirectory(),
+        });
+    });
+    sceneManager_->registerScene(OptionsScene::sceneName, [this] {
+        return std::make_unique<OptionsScene>(OptionsScene::Services{
+            .ui = *ui_,
+            .alertView = *alertView_,
+            .parse = *parse_,
+            .user = *user_,
+            .database = *databaseManager_,
+            .helperMethods = *helperMethods_,
+            .files = files_,
+            .analytics = analytics_,
+            .mailComposer = *mailComposer_,
+            .linkOpener = *linkOpener_,
+            .platformName = device_.platformName,
+        });
+    });
+    sceneManager_->registerScene(AccountScene::sceneName, [this] {
+        return std::make_unique<AccountScene>(AccountScene::Services{
+            .ui = *ui_,
+            .alertView = *alertView_,
+            .alertViewLogin = *alertViewLogin_,
+            .parse = *parse_,
+            .user = *user_,
+            .loginManager = *loginManager_,
+            .gameManager = *gameManager_,
+            .database = *databaseManager_,
+            .helperMethods = *helperMethods_,
+            .eventLoop = eventLoop_,
+            .scenes = *sceneManager_,
+            .resignFromMatch =
+                [this](const MatchState& match, std::function<void()> landed) {
+                    if (seams_.resignFromMatch)
+                        seams_.resignFromMatch(match, std::move(landed));
+                    else if (landed)
+                        landed();
+                },
+            .platformName = device_.platformName,
+        });
+    });
 }
 
 void Application::runFrame() { eventLoop_.runFrame(); }
