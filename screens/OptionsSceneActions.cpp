@@ -77,7 +77,7 @@ void OptionsScene::sendFeedback() {
         case platform::MailResult::Outcome::handedToMailClient: break;
         case platform::MailResult::Outcome::savedToOutbox:
             s_.alertView.show(strings.localize("ALERT!"),
-                              formatText(strings.localize("mailSavedToOutbox"), {result.savedAs.string()}),
+                              formatText(strings.localize("Your message was saved as %s."), {result.savedAs.string()}),
                               std::nullopt, strings.localize("OK"));
             break;
         case platform::MailResult::Outcome::unavailable:
@@ -91,7 +91,7 @@ void OptionsScene::openLink(const std::string& url) {
     if (url.empty()) return;
     if (s_.linkOpener.openURL(url)) return;
     const LocalizedStrings& strings = s_.ui.strings;
-    s_.alertView.show(strings.localize("ALERT!"), formatText(strings.localize("linkUnavailable"), {url}), std::nullopt,
+    s_.alertView.show(strings.localize("ALERT!"), formatText(strings.localize("No web browser is set up to open %s."), {url}), std::nullopt,
                       strings.localize("OK"));
 }
 
