@@ -11,20 +11,12 @@
 #include "screens/AccountScene.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
-#include "support/ModalHarness.h"
-#include "support/TestApplication.h"
+#include "support/SideScreens.h"
 #include "ui/Toolbar.h"
 
-using platform::Millis;
 using wd::AccountScene;
 
 namespace {
-
-struct OnlineConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
 
 class AccountOnBackend : public ::testing::Test {
 protected:
@@ -34,78 +26,51 @@ protected:
         client = std::make_unique<wdtest::BackendClient>(*config);
         accounts = std::make_unique<wdtest::BackendAccounts>(*client);
     }
-    [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start() {
-        return std::make_unique<wdtest::TestApplication>(
-            800, 1200,
-            wd::Application::Backend{std::make_unique<platform::HttpClient>(), std::make_unique<OnlineConnectivity>()},
+    [[nodiscard]] std::unique_ptr<wdtest::SideScreens> start() {
+        return std::make_unique<wdtest::SideScreens>(
+            wd::Application::Backend{std::make_unique<platform::HttpClient>(),
+                                     std::make_unique<wdtest::ReachableConnectivity>()},
             std::vector<std::pair<std::string, std::string>>{
                 {"parseServerURL", config->serverUrl}, {"parseAppId", config->appId}, {"parseAPIKey", config->apiKey}});
     }
-    static void tap(wd::Application& app, const platform::DisplayObject* object) {
-        ASSERT_NE(object, nullptr);
-        const auto b = object->contentBounds();
-        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-        app.stage().touch(platform::TouchPhase::Began, x, y);
-        app.advance(Millis{50});
-        app.stage().touch(platform::TouchPhase::Ended, x, y);
+    static AccountScene* screen(wdtest::SideScreens& s) {
+        return dynamic_cast<AccountScene*>(s.app->sceneManager().scene(AccountScene::sceneName));
     }
-    template <class F>
-    static bool waitFor(wd::Application& app, F done) {
-        for (int i = 0; i < 600 && !done(); ++i) app.advance(Millis{17});
-        return done();
+    static void openAccount(wdtest::SideScreens& s) {
+        s.openFromMenu("account");
+        ASSERT_EQ(s.current(), AccountScene::sceneName);
     }
-    static AccountScene* screen(wd::Application& app) {
-        return dynamic_cast<AccountScene*>(app.sceneManager().scene(AccountScene::sceneName));
-    }
-    static void openAccount(wd::Application& app) {
-        auto* menu = app.sceneManager().scene("mainMenuScene");
-        ASSERT_NE(menu, nullptr);
-        tap(app, wdtest::findNamed(*wdtest::findNamed(*menu->view(), "menuTiles"), "account"));
-        ASSERT_TRUE(waitFor(app, [&] {
-            return app.sceneManager().currentSceneName() == AccountScene::sceneName &&
-                   !app.helperMethods().sceneChangeIsUnderWay();
-        })) << app.sceneManager().currentSceneName() << " alert: " << alertMessage(app)
-            << " hud: " << (app.progressHUD().currentProgressHUD() != nullptr);
-        app.advance(Millis{300});
-        ASSERT_EQ(app.sceneManager().currentSceneName(), AccountScene::sceneName);
-    }
-    static void typeInto(wd::Application& app, const char* property, const std::string& text) {
-        auto& field = *screen(app)->field(property)->field;
-        tap(app, &field);
+    static void typeInto(wdtest::SideScreens& s, const char* property, const std::string& text) {
+        auto& field = *screen(s)->field(property)->field;
+        s.tap(&field);
         ASSERT_TRUE(field.isFocused()) << property;
         field.setText("");
-        app.textInput(text);
+        s.type(text);
     }
-    static std::string alertMessage(wd::Application& app) {
-        const auto& m = app.alertView().currentAlertViewMessage();
-        return app.alertView().currentAlertView() && m ? *m : std::string();
-    }
-    static void closeAlert(wd::Application& app) {
-        tap(app, app.alertView().positiveButton());
-        app.advance(Millis{400});
-    }
-    static void enterPassword(wd::Application& app, const std::string& password) {
-        auto& dialog = app.alertViewLogin();
+    static void enterPassword(wdtest::SideScreens& s, const std::string& password) {
+        auto& dialog = s.app->alertViewLogin();
         ASSERT_TRUE(dialog.currentAlertView());
-        tap(app, dialog.passwordField());
-        app.textInput(password);
-        tap(app, dialog.positiveButton());
-        app.advance(Millis{400});
+        s.tap(dialog.passwordField());
+        s.type(password);
+        s.tap(dialog.positiveButton());
+        s.wait(400);
+    }
+    static bool alertShows(wdtest::SideScreens& s, const char* key) {
+        return s.waitFor([&] { return s.alertMessage() == s.localize(key); });
     }
     // Signs up from the account screen with no e-mail; waits for the login and the menu.
-    void signUp(wd::Application& app, const std::string& username, const std::string& password) {
-        openAccount(app);
-        typeInto(app, "username", username);
-        typeInto(app, "password", password);
-        typeInto(app, "repeatPassword", password);
-        tap(app, screen(app)->toolbar()->button(AccountScene::createButton));
-        ASSERT_TRUE(waitFor(app, [&] { return alertMessage(app) == app.localizedStrings().localize("accountCreated"); }))
-            << alertMessage(app);
-        closeAlert(app);
-        ASSERT_TRUE(waitFor(app, [&] {
-            return app.sceneManager().currentSceneName() == "mainMenuScene" && !app.helperMethods().sceneChangeIsUnderWay();
+    static void signUp(wdtest::SideScreens& s, const std::string& username, const std::string& password) {
+        openAccount(s);
+        typeInto(s, "username", username);
+        typeInto(s, "password", password);
+        typeInto(s, "repeatPassword", password);
+        s.tap(screen(s)->toolbar()->button(AccountScene::createButton));
+        ASSERT_TRUE(alertShows(s, "accountCreated")) << s.alertMessage();
+        s.closeAlert();
+        ASSERT_TRUE(s.waitFor([&] {
+            return s.current() == "mainMenuScene" && !s.app->helperMethods().sceneChangeIsUnderWay();
         }));
-        ASSERT_EQ(app.user().loggedInUser.username, username);
+        ASSERT_EQ(s.app->user().loggedInUser.username, username);
     }
 
     std::optional<wdtest::BackendConfig> config;
@@ -118,22 +83,22 @@ TEST_F(AccountOnBackend, TwoPlayersWithoutEmailSignUpAndOneAddsAnAddress) {
                       second = wdtest::BackendAccounts::uniqueName("noemail");
     auto a = start();
     auto b = start();
-    signUp(**a, first, "secret-1");
-    signUp(**b, second, "secret-2");
-    wd::Application& app = **b;
+    signUp(*a, first, "secret-1");
+    signUp(*b, second, "secret-2");
+    wdtest::SideScreens& s = *b;
+    wd::Application& app = *s.app;
     const std::string id = app.user().loggedInUser.objectId.value_or("");
     const std::string token = app.parse().getSessionToken().value_or("");
     EXPECT_EQ(client->get("users/me", token).status, 200);
 
-    openAccount(app);
+    openAccount(s);
     const std::string address = second + "@example.test";
-    typeInto(app, "email", " " + second + "@Example.TEST ");
-    typeInto(app, "repeatEmail", address);
-    tap(app, screen(app)->toolbar()->button(AccountScene::updateButton));
-    app.advance(Millis{400});
-    enterPassword(app, "secret-2");
-    ASSERT_TRUE(waitFor(app, [&] { return alertMessage(app) == app.localizedStrings().localize("updated successfully"); }))
-        << alertMessage(app);
+    typeInto(s, "email", " " + second + "@Example.TEST ");
+    typeInto(s, "repeatEmail", address);
+    s.tap(screen(s)->toolbar()->button(AccountScene::updateButton));
+    s.wait(400);
+    enterPassword(s, "secret-2");
+    ASSERT_TRUE(alertShows(s, "updated successfully")) << s.alertMessage();
     // The server never hands addresses out; that it holds this one shows when another
     // account asks for it.
     const auto taken = client->post("users", {{"username", second + "x"}, {"password", "secret-9"}, {"email", address}});
@@ -145,8 +110,9 @@ TEST_F(AccountOnBackend, TwoPlayersWithoutEmailSignUpAndOneAddsAnAddress) {
 TEST_F(AccountOnBackend, DeletingAnAccountResignsTheOpenMatchOnlyThenRemovesTheUser) {
     const std::string name = wdtest::BackendAccounts::uniqueName("leaver");
     auto t = start();
-    wd::Application& app = **t;
-    signUp(app, name, "secret-3");
+    wdtest::SideScreens& s = *t;
+    wd::Application& app = *s.app;
+    signUp(s, name, "secret-3");
     const wdtest::Account me{app.user().loggedInUser.objectId.value_or(""), app.parse().getSessionToken().value_or(""),
                              name, "secret-3", ""};
     const wdtest::Account other = accounts->signUp("rival");
@@ -167,13 +133,12 @@ TEST_F(AccountOnBackend, DeletingAnAccountResignsTheOpenMatchOnlyThenRemovesTheU
         landed();
     };
 
-    openAccount(app);
-    tap(app, screen(app)->toolbar()->button(AccountScene::deleteButton));
-    app.advance(Millis{400});
-    closeAlert(app);  // YES
-    enterPassword(app, "secret-3");
-    ASSERT_TRUE(waitFor(app, [&] { return alertMessage(app) == app.localizedStrings().localize("permanently deleted"); }))
-        << alertMessage(app);
+    openAccount(s);
+    s.tap(screen(s)->toolbar()->button(AccountScene::deleteButton));
+    s.wait(400);
+    s.closeAlert();  // YES
+    enterPassword(s, "secret-3");
+    ASSERT_TRUE(alertShows(s, "permanently deleted")) << s.alertMessage();
     EXPECT_EQ(resigned, std::vector<std::string>{open.id});
     EXPECT_FALSE(app.user().loggedInUser.isLoggedIn());
     EXPECT_FALSE(app.parse().getSessionToken());

@@ -32,6 +32,16 @@ struct SideScreens {
 
     explicit SideScreens(std::vector<std::pair<std::string, std::string>> settings = {})
         : app(800, 1200, scriptedBackend(transport), std::move(settings)) {}
+    // On a backend of the test's own (then `transport` stays null).
+    SideScreens(wd::Application::Backend backend, std::vector<std::pair<std::string, std::string>> settings)
+        : app(800, 1200, std::move(backend), std::move(settings)) {}
+
+    // Frames until the condition holds, for at most ten seconds of the manual clock.
+    template <class F>
+    bool waitFor(F done) {
+        for (int i = 0; i < 600 && !done(); ++i) app->advance(platform::Millis{17});
+        return done();
+    }
 
     void wait(platform::Millis by) { app->advance(by); }
     void wait(int ms) { wait(platform::Millis{ms}); }
@@ -66,7 +76,9 @@ struct SideScreens {
         const platform::DisplayObject* first = findNamed(*tiles, word);
         ASSERT_NE(first, nullptr) << word;
         tap(first);
-        wait(1000);
+        // The slide, then the show's end.
+        waitFor([&] { return current() == word + "Scene" && !app->helperMethods().sceneChangeIsUnderWay(); });
+        wait(300);
     }
     [[nodiscard]] std::string current() { return app->sceneManager().currentSceneName(); }
 
