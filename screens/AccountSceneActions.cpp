@@ -168,8 +168,15 @@ void AccountScene::updateAnswered(const json& body, const ParseResponse& answer)
     UserRecord& user = s_.user.loggedInUser;
     user.password = user.repeatPassword = textOf(body, "password");
     user.email = user.repeatEmail = textOf(body, "email");
+    // A password write ends the session it was sent with and the answer carries the new
+    // one; without it every later request would be refused as a bad session.
+    if (const auto token = textOf(answer.response, "sessionToken"); token && !token->empty()) {
+        s_.parse.setSessionToken(*token);
+        user.sessionToken = *token;
+    }
     StoredUser stored = StoredUser::fromJson(user.toJson());
     stored.password = user.password;
+    stored.sessionToken = user.sessionToken;
     s_.database.updateDatabaseWithUser(stored);
     fillFormFromUser(user);
     refreshForLoginState();

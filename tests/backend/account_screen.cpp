@@ -105,6 +105,11 @@ TEST_F(AccountOnBackend, TwoPlayersWithoutEmailSignUpAndOneAddsAnAddress) {
     EXPECT_EQ(taken.status, 400) << taken.text;
     EXPECT_EQ(taken.body.value("code", 0), 203) << taken.text;
     EXPECT_EQ(app.user().loggedInUser.email, address);
+    // The password write replaced the session; the app holds the new one.
+    EXPECT_EQ(client->get("users/me", token).status, 400);
+    ASSERT_TRUE(app.parse().getSessionToken());
+    EXPECT_NE(*app.parse().getSessionToken(), token);
+    EXPECT_EQ(client->get("users/me", *app.parse().getSessionToken()).status, 200);
 }
 
 TEST_F(AccountOnBackend, DeletingAnAccountResignsTheOpenMatchOnlyThenRemovesTheUser) {

@@ -228,9 +228,10 @@ TEST_F(Account, UpdateSendsTheNewAddressAndKeepsItLocally) {
     ASSERT_NE(put, nullptr);
     EXPECT_EQ(json::parse(put->request.body),
               (json{{"username", "alice"}, {"email", "new@example.com"}, {"password", "secret1"}}));
-    ASSERT_TRUE(s.answer("PUT", "/users/u1", 200, R"({"updatedAt":"2026-12-27T17:00:00.000Z"})"));
+    ASSERT_TRUE(s.answer("PUT", "/users/u1", 200, R"({"updatedAt":"2026-12-27T17:00:00.000Z","sessionToken":"r:new"})"));
     s.wait(400);
     EXPECT_EQ(s.alertMessage(), s.localize("updated successfully"));
+    EXPECT_EQ(s.app->parse().getSessionToken(), "r:new");
     EXPECT_EQ(s.app->user().loggedInUser.email, "new@example.com");
 }
 
