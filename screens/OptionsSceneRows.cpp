@@ -9,7 +9,7 @@ namespace {
 
 enum class Shown { always, loggedIn, hasEmail, kickstarter, purchaseBoardGame };
 
-struct RowSpec {
+struct RowRule {
     const char* id;
     const char* accessory;
     const char* category;
@@ -17,7 +17,7 @@ struct RowSpec {
     const char* textFile = nullptr;
 };
 
-const RowSpec rows[] = {
+const RowRule rows[] = {
     {"optionPushChatMessages", OptionsScene::checkbox, "categoryGameOptions", Shown::loggedIn},
     {"optionAllowRandom", OptionsScene::checkbox, "categoryGameOptions", Shown::loggedIn},
     {"optionPlaySounds", OptionsScene::checkbox, "categoryGameOptions", Shown::always},
@@ -48,7 +48,7 @@ std::vector<OptionCellInfo> optionCellsFor(const OptionRowInputs& in) {
     const bool loggedIn = u.isLoggedIn();
     const bool hasEmail = u.email.has_value() && !u.email->empty();
     std::vector<OptionCellInfo> out;
-    for (const RowSpec& r : rows) {
+    for (const RowRule& r : rows) {
         const std::string id = r.id;
         bool shown = true;
         switch (r.shown) {

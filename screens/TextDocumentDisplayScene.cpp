@@ -10,6 +10,7 @@
 #include "platform/Stage.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationBar.h"
+#include "ui/ParagraphColumn.h"
 
 namespace wd {
 namespace {
@@ -57,29 +58,11 @@ void TextDocumentDisplayScene::create(const platform::SceneEvent& event) {
 
     // The paragraphs, stacked from the top with no gap.
     const double columnWidth = width - 2 * d.textDocumentLeftMargin;
-    const std::string& font = s_.device.platformName == "Android" && !s_.device.systemFont.empty()
-                                  ? s_.device.systemFont
-                                  : d.fonts.textDocumentModalViewFont;
     const auto align = alignment_ == "center" ? platform::TextAlign::Center : platform::TextAlign::Left;
-    auto column = s_.ui.display.newGroup();
-    column->setName("column");
-    double y = 0;
-    for (const std::string& paragraph : HelperMethods::splitIntoParagraphsFromString(text_)) {
-        platform::TextOptions o;
-        o.parent = column.get();
-        o.text = paragraph;
-        o.font = font;
-        o.fontSize = d.fonts.textDocumentModalViewFontSize;
-        o.width = columnWidth;
-        o.align = align;
-        auto t = s_.ui.display.newText(o);
-        t->setName(paragraphName);
-        t->setFillColor(s_.ui.colors.controlColor);
-        t->setAnchor(0, 0);
-        t->setPosition(0, y);
-        y += t->height();
-        paragraphs_.push_back(std::move(t));
-    }
+    ParagraphColumn made = makeParagraphColumn(s_.ui, s_.device, text_, columnWidth, align);
+    auto column = made.group;
+    paragraphs_ = std::move(made.paragraphs);
+    const double y = made.height;
 
     platform::ScrollViewOptions so;
     so.width = width;
