@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "game/screen/GameScene.h"
+#include "game/screen/GameSceneTurnsAndLoading.h"
 
 #include <algorithm>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <system_error>
 
 #include "platform/Uuid.h"
+#include "screens/OptionsScene.h"
+#include "screens/TextDocumentDisplayScene.h"
 
 namespace wd {
 namespace {
@@ -187,6 +190,11 @@ void Application::startUp(Backend backend) {
     seams_.numberOfSecondsLeftToMoveForMatchState = [this](const MatchState& match) {
         return gameManager_->numberOfSecondsLeftToMoveForMatchState(match);
     };
+    seams_.resignFromMatch = [this](const MatchState& match, std::function<void()> landed) {
+        gameManager_->resignFromMatchWithMatchStateAndProgressHUD(match, false, [landed = std::move(landed)](bool) {
+            if (landed) landed();
+        });
+    };
     loginManager_ = std::make_unique<LoginManager>(LoginManager::Services{
         .parse = *parse_,
         .user = *user_,
@@ -212,6 +220,17 @@ void Application::startUp(Backend backend) {
     });
     dropDownAlert_ = std::make_unique<DropDownAlert>(*ui_);
     textDocument_ = std::make_unique<TextDocumentDisplayModalView>(*ui_);
+    // Mail, links and the video go to the desktop's programs; tests and scripts record them.
+    if (options_.manualClock) {
+        mailComposer_ = std::make_unique<platform::OutboxMailComposer>(outboxDirectory());
+        linkOpener_ = std::make_unique<platform::RecordingLinkOpener>();
+        videoPlayer_ = std::make_unique<platform::RecordingVideoPlayer>();
+    } else {
+        mailComposer_ = std::make_unique<platform::XdgMailComposer>(outboxDirectory());
+        linkOpener_ = std::make_unique<platform::XdgLinkOpener>();
+        videoPlayer_ = std::make_unique<platform::XdgVideoPlayer>();
+    }
+    textDocument_->setVideoPlayer([this](const std::string& path) { videoPlayer_->play(files_.resourcePath(path)); });
     tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
     moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
     // The push service, and the local notifications shown by the desktop's notification
@@ -276,7 +295,8 @@ void Application::showFirstScene() {
     sceneManager_->registerScene(MainMenuScene::sceneName,
                                  [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
     sceneManager_->registerScene(GameScene::sceneName,
-                                 [this] { return std::make_unique<GameScene>(gameSceneServices(), GameSceneSeams{}); });
+                                 [this] { return std::make_unique<GameScene>(gameSceneServices(), gameSceneSeams()); });
+    registerSideScreens();
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
 }
 
@@ -301,6 +321,102 @@ GameSceneServices Application::gameSceneServices() {
         .loggedInUsername = [this] { return user_->loggedInUser.username; },
         .loadDictionary = {},
     };
+}
+
+void Application::registerSideScreens() {
+    sceneManager_->registerScene(TextDocumentDisplayScene::sceneName, [this] {
+        return std::make_unique<TextDocumentDisplayScene>(TextDocumentDisplayScene::Services{
+            .ui = ui_->ui,
+            .clock = *clock_,
+            .strings = *localizedStrings_,
+            .appState = appState_,
+            .helperMethods = *helperMethods_,
+            .device = device_,
+            .videoPlayer = *videoPlayer_,
+            .alertView = *alertView_,
+            .resourceDirectory = files_.resourceDirectory(),
+        });
+    });
+    sceneManager_->registerScene(OptionsScene::sceneName, [this] {
+        return std::make_unique<OptionsScene>(OptionsScene::Services{
+            .ui = *ui_,
+            .alertView = *alertView_,
+            .parse = *parse_,
+            .user = *user_,
+            .database = *databaseManager_,
+            .helperMethods = *helperMethods_,
+            .files = files_,
+            .analytics = analytics_,
+            .mailComposer = *mailComposer_,
+            .linkOpener = *linkOpener_,
+            .platformName = device_.platformName,
+        });
+    });
+    sceneManager_->registerScene(AccountScene::sceneName, [this] {
+        return std::make_unique<AccountScene>(AccountScene::Services{
+            .ui = *ui_,
+            .alertView = *alertView_,
+            .alertViewLogin = *alertViewLogin_,
+            .parse = *parse_,
+            .user = *user_,
+            .loginManager = *loginManager_,
+            .gameManager = *gameManager_,
+            .database = *databaseManager_,
+            .helperMethods = *helperMethods_,
+            .eventLoop = eventLoop_,
+            .scenes = *sceneManager_,
+            .resignFromMatch =
+                [this](const MatchState& match, std::function<void()> landed) {
+                    if (seams_.resignFromMatch)
+                        seams_.resignFromMatch(match, std::move(landed));
+                    else if (landed)
+                        landed();
+                },
+            .platformName = device_.platformName,
+        });
+    });
+}
+
+GameSceneSeams Application::gameSceneSeams() {
+    GameSceneSeams seams;
+    GameSceneTurnsAndLoading::fillSeams(seams, [this]() -> TurnAndLoadingServices {
+        return TurnAndLoadingServices{
+            .alertView = *alertView_,
+            .dropDownAlert = *dropDownAlert_,
+            .strings = *localizedStrings_,
+            .timers = timers_,
+            .database = *databaseManager_,
+            .appState = appState_,
+            .defaults = *defaults_,
+            .loggedInUsername = [this] { return user_->loggedInUser.username; },
+            .showBusyOverlay = [this](const std::string& message) { progressHUD_->newWithMessage(message); },
+            .hideBusyOverlay =
+                [this] {
+                    if (auto overlay = progressHUD_->currentProgressHUD()) overlay->hide();
+                },
+            .nextPlayerColor =
+                [this](const MatchState& match) {
+                    return gameManager_->nextPlayerColorForMatchState(match, user_->loggedInUser.username);
+                },
+            .internetIsAvailable = [this] { return gameManager_->internetIsAvailable(); },
+            .updateMatchWithAllLetterTiles =
+                [this](TilesForSave tiles, const std::shared_ptr<MatchState>& match, bool advancing,
+                       std::function<void(bool)> done) {
+                    gameManager_->updateMatchWithAllLetterTilesForMatchState(std::move(tiles), match, advancing,
+                                                                             std::move(done));
+                },
+            .fetchMatch =
+                [this](const std::string& objectId, bool, std::function<void(const MatchState&)> answered) {
+                    gameManager_->fetchAndReturnMatchWithNoAction(objectId, std::move(answered));
+                },
+            .alertUserNoInternetConnection = [this] { gameManager_->alertUserNoInternetConnection(); },
+            // Nobody logged in (pass-and-play on a fresh device) still hears the greeting.
+            .homeMessageWanted = [this] { return user_->loggedInUser.wantsHomeMessage.value_or(true); },
+            .playHomeSound = [this] { sounds_->play(Sound::home); },
+            .incrementStats = [this](const nlohmann::json& params) { parse_->run("incrementStats", params); },
+        };
+    });
+    return seams;
 }
 
 void Application::runFrame() { eventLoop_.runFrame(); }

@@ -20,6 +20,7 @@
 #include "core/LocalizedStrings.h"
 #include "core/SceneManagerNavigator.h"
 #include "core/Sounds.h"
+#include "game/screen/GameScene.h"
 #include "match/GameManager.h"
 #include "match/LoginManager.h"
 #include "match/Parse.h"
@@ -29,6 +30,7 @@
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Connectivity.h"
+#include "platform/DesktopLauncher.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Display.h"
 #include "platform/EventBus.h"
@@ -37,6 +39,7 @@
 #include "platform/Http.h"
 #include "platform/Keyboard.h"
 #include "platform/LocalNotifications.h"
+#include "platform/MailComposer.h"
 #include "platform/PushService.h"
 #include "platform/Random.h"
 #include "platform/Renderer.h"
@@ -57,6 +60,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/TableViewModalTemplate.h"
 #include "ui/TextDocumentDisplayModalView.h"
+#include "screens/AccountScene.h"
 #include "screens/MainMenuScene.h"
 #include "ui/UiContext.h"
 
@@ -82,6 +86,10 @@ public:
         // GameManager:numberOfSecondsLeftToMoveForMatchState. Until it is given, no match
         // qualifies for the move reminder.
         SecondsLeftToMove numberOfSecondsLeftToMoveForMatchState;
+        // GameManager:resignFromMatchWithMatchStateAndProgressHUD(match, false), calling `landed`
+        // once its save has answered (the account deletion waits for it). Until it is given,
+        // the deletion resigns from nothing.
+        AccountScene::ResignFromMatch resignFromMatch;
     };
 
     // The events the user refresh raises; neither carries fields.
@@ -182,6 +190,15 @@ public:
     [[nodiscard]] PushRegistration& pushRegistration() { return *pushRegistration_; }
     // What the game screen is made with (its scene is registered as "gameScene").
     [[nodiscard]] GameSceneServices gameSceneServices();
+    // The game screen's seams, filled with the app's modals and match manager.
+    [[nodiscard]] GameSceneSeams gameSceneSeams();
+    // The desktop's mail client, browser and video player (recorders and the outbox on the
+    // manual clock of tests and scripts).
+    [[nodiscard]] platform::MailComposer& mailComposer() { return *mailComposer_; }
+    [[nodiscard]] platform::LinkOpener& linkOpener() { return *linkOpener_; }
+    [[nodiscard]] platform::VideoPlayer& videoPlayer() { return *videoPlayer_; }
+    // Where mails go when no mail client is set up.
+    [[nodiscard]] std::filesystem::path outboxDirectory() const { return files_.documentsDirectory() / "outbox"; }
 
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
@@ -194,6 +211,7 @@ private:
     void startUp(Backend backend);
     void makeInstallationId();
     void showFirstScene();
+    void registerSideScreens();
     // Start and resume: the user refresh, the keyboard dropped, the app-opened report.
     void applicationDidStart();
     // Suspend and exit: the move reminder, then the icon badge.
@@ -257,6 +275,9 @@ private:
     std::unique_ptr<platform::PushService> pushService_;
     platform::PollerId pushPoller_ = 0;
     std::unique_ptr<PushRegistration> pushRegistration_;
+    std::unique_ptr<platform::MailComposer> mailComposer_;
+    std::unique_ptr<platform::LinkOpener> linkOpener_;
+    std::unique_ptr<platform::VideoPlayer> videoPlayer_;
     MatchManagerSeams seams_;
     std::string installationId_;
     int appIconBadge_ = 0;

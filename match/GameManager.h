@@ -120,7 +120,8 @@ public:
     void fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard(
         const std::optional<std::string>& objectId, bool showHUD, bool loadBoard, MatchCallback callback = {});
     // The match, reconciled and put into the list (no event); the callback on success only.
-    void fetchAndReturnMatchWithNoAction(const std::string& objectId, MatchCallback callback);
+    void fetchAndReturnMatchWithNoAction(const std::string& objectId, MatchCallback callback,
+                                         std::function<void()> failed = {});
     // racksSaved and the user's challengeAccepted from the device's row when it has them
     // (else the row takes the match's); the row's currentGameNo only grows.
     MatchState& syncMatchMetaDataWithMatchState(MatchState& match);
@@ -155,7 +156,10 @@ public:
     // landed pushes the decline to the other players. Never for a finished match.
     void declineInvitationToPlayMatchWithObjectId(const std::string& objectId, std::optional<int> rowIndex);
     // As the decline, with a win for a sole remaining player and the resignation counted.
-    void resignFromMatchWithMatchStateAndProgressHUD(const MatchState& match, bool showHUD);
+    // `finished` (optional) hears whether the resignation landed; a finished match counts as
+    // left.
+    void resignFromMatchWithMatchStateAndProgressHUD(const MatchState& match, bool showHUD,
+                                                     std::function<void(bool landed)> finished = {});
     // Leaves the listed match: clears the user's id (and with removePlayer the seat), ends it
     // when one player is left (awardWin: that player wins), deletes it when nobody is left.
     // A pass-and-play match is removed from the local store and, 500 ms later, from the list.
@@ -270,7 +274,8 @@ private:
     void leaveMatch(MatchState match, std::optional<int> rowIndex, bool removePlayer, bool awardWin,
                     std::function<void(bool landed)> done);
     void matchHasLeftTheList(const std::string& objectId, std::optional<int> rowIndex);
-    void leaveAfterFetch(const std::string& objectId, std::optional<int> rowIndex, MoveKind kind);
+    void leaveAfterFetch(const std::string& objectId, std::optional<int> rowIndex, MoveKind kind,
+                         std::function<void(bool landed)> finished = {});
 
     // Expiry: whether the fetched match's player to move has run out of time and is to be
     // handled now; then the expiry itself on a copy, landing before anything is told.

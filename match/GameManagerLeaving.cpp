@@ -179,19 +179,26 @@ void GameManager::declineInvitationToPlayMatchWithObjectId(const std::string& ob
     leaveAfterFetch(objectId, rowIndex, MoveKind::declined);
 }
 
-void GameManager::resignFromMatchWithMatchStateAndProgressHUD(const MatchState& match, bool showHUD) {
+void GameManager::resignFromMatchWithMatchStateAndProgressHUD(const MatchState& match, bool showHUD,
+                                                              std::function<void(bool landed)> finished) {
     Services& s = services();
     if (showHUD) s.busyOverlay.showWithMessage(s.strings.localize("Resigning..."));
-    if (!match.objectId) return;
-    leaveAfterFetch(*match.objectId, std::nullopt, MoveKind::resigned);
+    if (!match.objectId) {
+        if (finished) finished(false);
+        return;
+    }
+    leaveAfterFetch(*match.objectId, std::nullopt, MoveKind::resigned, std::move(finished));
 }
 
-void GameManager::leaveAfterFetch(const std::string& objectId, std::optional<int> rowIndex, MoveKind kind) {
-    fetchAndReturnMatchWithNoAction(objectId, [this, rowIndex, kind](const MatchState& fetched) {
+void GameManager::leaveAfterFetch(const std::string& objectId, std::optional<int> rowIndex, MoveKind kind,
+                                  std::function<void(bool landed)> finished) {
+    auto done = std::make_shared<std::function<void(bool)>>(std::move(finished));
+    fetchAndReturnMatchWithNoAction(objectId, [this, rowIndex, kind, done](const MatchState& fetched) {
         Services& s = services();
         // A finished match has its winners: nobody leaves it with a second result.
         if (fetched.matchOver) {
             s.busyOverlay.hide();
+            if (*done) (*done)(true);
             return;
         }
         const bool resigning = kind == MoveKind::resigned;
@@ -228,12 +235,15 @@ void GameManager::leaveAfterFetch(const std::string& objectId, std::optional<int
             1, &scope_);
         const auto myId = loggedInUserId();
         leaveMatch(leaving, rowIndex, true, resigning,
-                   [this, pending, pushIfDue, resigning, myId, id = fetched.objectId](bool landed) {
+                   [this, pending, pushIfDue, resigning, myId, id = fetched.objectId, done](bool landed) {
+                       if (*done) (*done)(landed);
                        if (!landed) return;
                        if (resigning && myId) incrementStats(*myId, "resigns", true, id);
                        pending->landed = true;
                        pushIfDue();
                    });
+    }, [done] {
+        if (*done) (*done)(false);
     });
 }
 

@@ -196,12 +196,17 @@ void GameManager::refreshSavesRowGameNumber(MatchState& match) {
     updateMatchStateInBackground(std::make_shared<MatchState>(match), moveSeat);
 }
 
-void GameManager::fetchAndReturnMatchWithNoAction(const std::string& objectId, MatchCallback callback) {
+void GameManager::fetchAndReturnMatchWithNoAction(const std::string& objectId, MatchCallback callback,
+                                                  std::function<void()> failed) {
     Services& s = services();
     s.parse.getObject(s.defaults.parseClassGames, objectId,
-                      scope_.guard([this, callback = std::move(callback)](const ParseResponse& r) {
+                      scope_.guard([this, callback = std::move(callback), failed = std::move(failed)](
+                                       const ParseResponse& r) {
                           auto match = r.succeeded() ? MatchState::fromJson(r.response) : std::nullopt;
-                          if (!match || !match->objectId) return;
+                          if (!match || !match->objectId) {
+                              if (failed) failed();
+                              return;
+                          }
                           syncMatchMetaDataWithMatchState(*match);
                           listOfMatches[*match->objectId] = *match;
                           if (callback) callback(*match);

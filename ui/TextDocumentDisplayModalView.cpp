@@ -8,14 +8,9 @@
 #include "platform/DeviceInfo.h"
 #include "platform/Stage.h"
 #include "ui/NavigationBar.h"
+#include "ui/ParagraphColumn.h"
 
 namespace wd {
-namespace {
-
-constexpr std::string_view android = "Android";
-
-}  // namespace
-
 TextDocumentSheet::TextDocumentSheet(const UiContext& ui, TextDocumentDisplayModalView& owner)
     : ModalSheet(ui), owner_(&owner), ownerAlive_(owner.alive_) {
     setName("textDocumentDisplayModalView");
@@ -72,28 +67,10 @@ void TextDocumentDisplayModalView::layout(TextDocumentSheet& sheet, const std::s
 
     // The paragraphs, stacked from the top with no gap.
     const double columnWidth = width - 2 * d.textDocumentLeftMargin;
-    const std::string& font = ui_.device.platformName == android && !ui_.device.systemFont.empty()
-                                  ? ui_.device.systemFont
-                                  : d.fonts.textDocumentModalViewFont;
-    sheet.column_ = ui_.ui.display.newGroup();
-    sheet.column_->setName("column");
-    double y = 0;
-    for (const std::string& paragraph : HelperMethods::splitIntoParagraphsFromString(text)) {
-        platform::TextOptions o;
-        o.parent = sheet.column_.get();
-        o.text = paragraph;
-        o.font = font;
-        o.fontSize = d.fonts.textDocumentModalViewFontSize;
-        o.width = columnWidth;
-        o.align = platform::TextAlign::Left;
-        auto t = ui_.ui.display.newText(o);
-        t->setName("paragraph");
-        t->setFillColor(ui_.ui.colors.controlColor);
-        t->setAnchor(0, 0);
-        t->setPosition(0, y);
-        y += t->height();
-        sheet.paragraphs_.push_back(t);
-    }
+    ParagraphColumn column = makeParagraphColumn(ui_.ui, ui_.device, text, columnWidth, platform::TextAlign::Left);
+    sheet.column_ = column.group;
+    sheet.paragraphs_ = std::move(column.paragraphs);
+    const double y = column.height;
 
     platform::ScrollViewOptions so;
     so.width = width;

@@ -201,7 +201,8 @@ TEST_F(MainMenu, TheOptionsWordRefreshesTheStoredUserBeforeItsScreenOpens) {
 
 TEST_F(MainMenu, WordsWhoseScreensDoNotExistOpenNothing) {
     wait(Millis{1100});
-    for (const char* word : {"matches", "options", "account", "new"}) {
+    // The options and account screens exist; the match list and the new-match screen not yet.
+    for (const char* word : {"matches", "new"}) {
         const std::size_t requests = transport->sent.size();
         tapAt(centreOf(*tilesOf(word)[0]));
         wait(Millis{800});
