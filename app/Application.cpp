@@ -158,6 +158,7 @@ void Application::startUp(Backend backend) {
     });
     composerReader_ = std::make_unique<GUIComposerReader>(files_);
     alertView_ = std::make_unique<AlertView>(*ui_);
+    matchStats_ = std::make_unique<AlertViewMatchStats>(*ui_);
     progressHUD_ = std::make_unique<ProgressHUD>(*ui_, *alertView_);
     alertViewLogin_ = std::make_unique<AlertViewLogin>(*ui_);
     matchModals_ = std::make_unique<MatchModals>(*alertView_, *alertViewLogin_, *progressHUD_);
@@ -269,8 +270,11 @@ MainMenuScene::Services Application::mainMenuServices() {
 void Application::showFirstScene() {
     sceneManager_->registerScene(MainMenuScene::sceneName,
                                  [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
-    sceneManager_->registerScene(GameScene::sceneName,
-                                 [this] { return std::make_unique<GameScene>(gameSceneServices(), GameSceneSeams{}); });
+    sceneManager_->registerScene(GameScene::sceneName, [this] {
+        GameSceneSeams seams;
+        GameSceneEndGame::fillSeams(seams, [this] { return endGameServices(); });
+        return std::make_unique<GameScene>(gameSceneServices(), std::move(seams));
+    });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
 }
 
@@ -295,6 +299,52 @@ GameSceneServices Application::gameSceneServices() {
         .loggedInUsername = [this] { return user_->loggedInUser.username; },
         .loadDictionary = {},
     };
+}
+
+EndGameServices Application::endGameServices() {
+    EndGameServices s{.matchStats = *matchStats_,
+                      .alertView = *alertView_,
+                      .moreButtonBar = *moreButtonBar_,
+                      .textDocument = *textDocument_,
+                      .sounds = *sounds_,
+                      .strings = *localizedStrings_,
+                      .appState = appState_,
+                      .defaults = *defaults_,
+                      .timers = timers_,
+                      .transitions = transitions_,
+                      .files = files_};
+    s.loggedInUsername = [this] { return user_->loggedInUser.username; };
+    GameManager& gm = *gameManager_;
+    s.internetIsAvailable = [&gm] { return gm.internetIsAvailable(); };
+    s.alertUserNoInternetConnection = [&gm] { gm.alertUserNoInternetConnection(); };
+    s.showBusyOverlay = [this](const std::string& message) { matchModals_->showWithMessage(message); };
+    s.updateMatchState = [&gm](const std::shared_ptr<MatchState>& match, std::function<void(bool)> done) {
+        gm.updateMatchState(match, false, std::move(done));
+    };
+    s.saveWithAllTiles = [&gm](GameScene& scene) {
+        gm.updateMatchWithAllLetterTilesForMatchState(GameSceneEndGame::tilesForSave(scene), scene.state().matchState,
+                                                      false);
+    };
+    s.advanceToNextOnlineGame = [&gm](GameScene& scene, std::function<void(const MatchState&)> handler) {
+        gm.finishedAdvancingToNextGameAndReturnedMatchState = std::move(handler);
+        gm.advanceToNextOnlineGameForMatchStateWithTiles(*scene.state().matchState,
+                                                         GameSceneEndGame::tilesForSave(scene));
+    };
+    s.fetchMatch = [&gm](const std::string& objectId, bool showBusyOverlay,
+                         std::function<void(const MatchState&)> callback) {
+        gm.fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard(objectId, showBusyOverlay, false,
+                                                                                   std::move(callback));
+    };
+    s.resignFromMatch = [&gm](const MatchState& match) { gm.resignFromMatchWithMatchStateAndProgressHUD(match, true); };
+    s.numberOfPlayersLeftInTheMatch = [&gm](const MatchState& match) { return gm.numberOfPlayersLeftInTheMatch(match); };
+    s.getChatHistory = [&gm](const MatchState& match, std::function<void(const std::optional<InGameChat>&)> cb) {
+        gm.getChatHistoryForMatchState(match, std::move(cb));
+    };
+    s.deviceValues = [this] {
+        return std::vector<std::string>{"", device_.platformName, device_.model, "", device_.deviceId, "",
+                                        defaults_->wendrakeVersion, ""};
+    };
+    return s;
 }
 
 void Application::runFrame() { eventLoop_.runFrame(); }

@@ -48,6 +48,7 @@
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
 #include "ui/AlertView.h"
+#include "ui/AlertViewMatchStats.h"
 #include "ui/AlertViewLogin.h"
 #include "ui/ComposerGUIHelperMethods.h"
 #include "ui/DropDownAlert.h"
@@ -57,6 +58,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/TableViewModalTemplate.h"
 #include "ui/TextDocumentDisplayModalView.h"
+#include "game/screen/GameSceneEndGame.h"
 #include "screens/MainMenuScene.h"
 #include "ui/UiContext.h"
 
@@ -182,6 +184,9 @@ public:
     [[nodiscard]] PushRegistration& pushRegistration() { return *pushRegistration_; }
     // What the game screen is made with (its scene is registered as "gameScene").
     [[nodiscard]] GameSceneServices gameSceneServices();
+    // What the game screen's end of a game and more-menu are made with.
+    [[nodiscard]] EndGameServices endGameServices();
+    [[nodiscard]] AlertViewMatchStats& matchStats() { return *matchStats_; }
 
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
@@ -237,6 +242,7 @@ private:
     std::unique_ptr<UiContext> ui_;
     std::unique_ptr<GUIComposerReader> composerReader_;
     std::unique_ptr<AlertView> alertView_;
+    std::unique_ptr<AlertViewMatchStats> matchStats_;
     std::unique_ptr<ProgressHUD> progressHUD_;
     std::unique_ptr<AlertViewLogin> alertViewLogin_;
     std::unique_ptr<MatchModals> matchModals_;

@@ -17,6 +17,7 @@
 #include "game/screen/GameScene.h"
 #include "match/InGameChat.h"
 #include "match/MatchState.h"
+#include "match/TileSaveFields.h"
 #include "platform/Scope.h"
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
@@ -109,6 +110,8 @@ public:
 
     // The one of this screen, made on first use.
     static GameSceneEndGame& of(GameScene& scene, const std::function<EndGameServices()>& services);
+    // The places of the screen's 200 tiles as the saves write them.
+    [[nodiscard]] static TilesForSave tilesForSave(const GameScene& scene);
     // Fills the seams of the end popup, NEXT GAME, the more-menu, the statistics and the marker.
     static void fillSeams(GameSceneSeams& seams, std::function<EndGameServices()> services);
 

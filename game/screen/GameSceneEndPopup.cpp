@@ -40,6 +40,24 @@ void GameSceneEndGame::fillSeams(GameSceneSeams& seams, std::function<EndGameSer
     seams.updateNewChatMessageMarker = [get](GameScene& s) { get(s).updateNewChatMessageMarker(); };
 }
 
+TilesForSave GameSceneEndGame::tilesForSave(const GameScene& scene) {
+    TilesForSave tiles;
+    for (const auto& [key, tile] : scene.state().allLetterTiles) {
+        if (!tile || !tile->data()) continue;
+        const LetterTileData& d = *tile->data();
+        auto fields = std::make_shared<TileSaveFields>();
+        fields->location = d.location;
+        fields->rackIndex = d.rackIndex;
+        fields->alreadyPlayed = d.alreadyPlayed;
+        fields->inScoringZone = d.inScoringZone;
+        fields->wendraked = d.wendraked;
+        fields->row = d.row;
+        fields->col = d.col;
+        tiles[key] = std::move(fields);
+    }
+    return tiles;
+}
+
 std::optional<std::string> GameSceneEndGame::username() const {
     return s_.loggedInUsername ? s_.loggedInUsername() : std::nullopt;
 }
@@ -136,7 +154,10 @@ void GameSceneEndGame::startNextGame() {
         s_.alertView.show(formatText(s_.strings.localize("%s to move first"), {name}),
                           formatText(s_.strings.localize("startNextGameMessage"), {name}), std::nullopt,
                           s_.strings.localize("BEGIN GAME"), {}, scope_.guard([this](const platform::ButtonEvent&) {
-                              if (s_.dealNewGame) s_.dealNewGame(scene_, true, true);
+                              if (s_.dealNewGame)
+                                  s_.dealNewGame(scene_, true, true);
+                              else if (scene_.seams().dealNewGameResettingScoresAndShowingRack)
+                                  scene_.seams().dealNewGameResettingScoresAndShowingRack(scene_);
                               scene_.buildPlayingBoard();
                           }));
         return;

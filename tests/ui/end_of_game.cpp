@@ -179,6 +179,8 @@ struct EndGameScreen {
     std::vector<std::string> sounds() { return dynamic_cast<platform::RecordingAudio&>(app->audio()).played; }
     const std::string& text(const char* key) { return app->localizedStrings().localize(key); }
     void pressMore() { tap(scene->moreButton()); advance(400ms); }
+    // The stage as a PNG in $WD_SHOTS_DIR (else the test temp directory), to look at.
+    void shot(const std::string& name) { app->renderer().writeStagePng(wdtest::ModalHarness::shotFolder() / (name + ".png")); }
     std::vector<std::string> menuNames() {
         std::vector<std::string> names;
         for (const auto& i : endGame().moreMenuItems()) names.push_back(i.name);
@@ -263,6 +265,8 @@ TEST(EndOfGamePopup, OnlineShowsAfterTheSaveOnceAndTheStatsItemOpensItAgainWitho
     auto* message = dynamic_cast<platform::TextObject*>(findNamed(*g.matchStats.currentAlertView(), "message"));
     EXPECT_EQ(message->text(), "") << "the game's empty end text, not the push text";
     EXPECT_EQ(g.sounds().back(), "gong");
+    g.advance(400ms);
+    g.shot("endOfGamePopupLost");
     g.closeStats();
 
     // The statistics item of a finished game opens it again, without a save.
@@ -412,6 +416,7 @@ TEST(MoreMenu, ResigningIsRefusedOnceTheGameIsOverAndAskedOtherwise) {
 
     EndGameScreen h(true, {blue, red});
     h.pressMore();
+    h.shot("moreMenuOnline");
     h.pressMenuItem(GameSceneEndGame::resignItem);
     auto& a = h.app->alertView();
     ASSERT_TRUE(a.currentAlertView());
