@@ -161,6 +161,7 @@ void Application::startUp(Backend backend) {
     });
     composerReader_ = std::make_unique<GUIComposerReader>(files_);
     alertView_ = std::make_unique<AlertView>(*ui_);
+    matchStats_ = std::make_unique<AlertViewMatchStats>(*ui_);
     progressHUD_ = std::make_unique<ProgressHUD>(*ui_, *alertView_);
     alertViewLogin_ = std::make_unique<AlertViewLogin>(*ui_);
     matchModals_ = std::make_unique<MatchModals>(*alertView_, *alertViewLogin_, *progressHUD_);
@@ -379,44 +380,105 @@ void Application::registerSideScreens() {
 
 GameSceneSeams Application::gameSceneSeams() {
     GameSceneSeams seams;
-    GameSceneTurnsAndLoading::fillSeams(seams, [this]() -> TurnAndLoadingServices {
-        return TurnAndLoadingServices{
-            .alertView = *alertView_,
-            .dropDownAlert = *dropDownAlert_,
-            .strings = *localizedStrings_,
-            .timers = timers_,
-            .database = *databaseManager_,
-            .appState = appState_,
-            .defaults = *defaults_,
-            .loggedInUsername = [this] { return user_->loggedInUser.username; },
-            .showBusyOverlay = [this](const std::string& message) { progressHUD_->newWithMessage(message); },
-            .hideBusyOverlay =
-                [this] {
-                    if (auto overlay = progressHUD_->currentProgressHUD()) overlay->hide();
-                },
-            .nextPlayerColor =
-                [this](const MatchState& match) {
-                    return gameManager_->nextPlayerColorForMatchState(match, user_->loggedInUser.username);
-                },
-            .internetIsAvailable = [this] { return gameManager_->internetIsAvailable(); },
-            .updateMatchWithAllLetterTiles =
-                [this](TilesForSave tiles, const std::shared_ptr<MatchState>& match, bool advancing,
-                       std::function<void(bool)> done) {
-                    gameManager_->updateMatchWithAllLetterTilesForMatchState(std::move(tiles), match, advancing,
-                                                                             std::move(done));
-                },
-            .fetchMatch =
-                [this](const std::string& objectId, bool, std::function<void(const MatchState&)> answered) {
-                    gameManager_->fetchAndReturnMatchWithNoAction(objectId, std::move(answered));
-                },
-            .alertUserNoInternetConnection = [this] { gameManager_->alertUserNoInternetConnection(); },
-            // Nobody logged in (pass-and-play on a fresh device) still hears the greeting.
-            .homeMessageWanted = [this] { return user_->loggedInUser.wantsHomeMessage.value_or(true); },
-            .playHomeSound = [this] { sounds_->play(Sound::home); },
-            .incrementStats = [this](const nlohmann::json& params) { parse_->run("incrementStats", params); },
-        };
-    });
+    // The end of a game first: the turns wrap its end popup.
+    GameSceneEndGame::fillSeams(seams, [this] { return endGameServices(); });
+    GameSceneTurnsAndLoading::fillSeams(seams, [this] { return turnAndLoadingServices(); });
     return seams;
+}
+
+TurnAndLoadingServices Application::turnAndLoadingServices() {
+    return TurnAndLoadingServices{
+        .alertView = *alertView_,
+        .dropDownAlert = *dropDownAlert_,
+        .strings = *localizedStrings_,
+        .timers = timers_,
+        .database = *databaseManager_,
+        .appState = appState_,
+        .defaults = *defaults_,
+        .loggedInUsername = [this] { return user_->loggedInUser.username; },
+        .showBusyOverlay = [this](const std::string& message) { progressHUD_->newWithMessage(message); },
+        .hideBusyOverlay =
+            [this] {
+                if (auto overlay = progressHUD_->currentProgressHUD()) overlay->hide();
+            },
+        .nextPlayerColor =
+            [this](const MatchState& match) {
+                return gameManager_->nextPlayerColorForMatchState(match, user_->loggedInUser.username);
+            },
+        .internetIsAvailable = [this] { return gameManager_->internetIsAvailable(); },
+        .updateMatchWithAllLetterTiles =
+            [this](TilesForSave tiles, const std::shared_ptr<MatchState>& match, bool advancing,
+                   std::function<void(bool)> done) {
+                gameManager_->updateMatchWithAllLetterTilesForMatchState(std::move(tiles), match, advancing,
+                                                                         std::move(done));
+            },
+        .fetchMatch =
+            [this](const std::string& objectId, bool, std::function<void(const MatchState&)> answered) {
+                gameManager_->fetchAndReturnMatchWithNoAction(objectId, std::move(answered));
+            },
+        .alertUserNoInternetConnection = [this] { gameManager_->alertUserNoInternetConnection(); },
+        // Nobody logged in (pass-and-play on a fresh device) still hears the greeting.
+        .homeMessageWanted = [this] { return user_->loggedInUser.wantsHomeMessage.value_or(true); },
+        .playHomeSound = [this] { sounds_->play(Sound::home); },
+        .incrementStats = [this](const nlohmann::json& params) { parse_->run("incrementStats", params); },
+    };
+}
+
+EndGameServices Application::endGameServices() {
+    EndGameServices s{.matchStats = *matchStats_,
+                      .alertView = *alertView_,
+                      .moreButtonBar = *moreButtonBar_,
+                      .textDocument = *textDocument_,
+                      .sounds = *sounds_,
+                      .strings = *localizedStrings_,
+                      .appState = appState_,
+                      .defaults = *defaults_,
+                      .timers = timers_,
+                      .transitions = transitions_,
+                      .files = files_};
+    s.loggedInUsername = [this] { return user_->loggedInUser.username; };
+    GameManager& gm = *gameManager_;
+    s.internetIsAvailable = [&gm] { return gm.internetIsAvailable(); };
+    s.alertUserNoInternetConnection = [&gm] { gm.alertUserNoInternetConnection(); };
+    s.showBusyOverlay = [this](const std::string& message) { matchModals_->showWithMessage(message); };
+    s.updateMatchState = [&gm](const std::shared_ptr<MatchState>& match, std::function<void(bool)> done) {
+        gm.updateMatchState(match, false, std::move(done));
+    };
+    s.saveWithAllTiles = [&gm](GameScene& scene) {
+        gm.updateMatchWithAllLetterTilesForMatchState(GameSceneEndGame::tilesForSave(scene), scene.state().matchState,
+                                                      false);
+    };
+    s.advanceToNextOnlineGame = [&gm](GameScene& scene, std::function<void(const MatchState&)> handler) {
+        gm.finishedAdvancingToNextGameAndReturnedMatchState = std::move(handler);
+        gm.advanceToNextOnlineGameForMatchStateWithTiles(*scene.state().matchState,
+                                                         GameSceneEndGame::tilesForSave(scene));
+    };
+    s.fetchMatch = [&gm](const std::string& objectId, bool showBusyOverlay,
+                         std::function<void(const MatchState&)> callback) {
+        gm.fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard(objectId, showBusyOverlay, false,
+                                                                                   std::move(callback));
+    };
+    s.resignFromMatch = [&gm](const MatchState& match) { gm.resignFromMatchWithMatchStateAndProgressHUD(match, true); };
+    s.numberOfPlayersLeftInTheMatch = [&gm](const MatchState& match) { return gm.numberOfPlayersLeftInTheMatch(match); };
+    s.getChatHistory = [&gm](const MatchState& match, std::function<void(const std::optional<InGameChat>&)> cb) {
+        gm.getChatHistoryForMatchState(match, std::move(cb));
+    };
+    // Dealing and loading are the turns' own; the end of a game reaches them on its screen.
+    const auto loading = [this](GameScene& scene) -> GameSceneLoading& {
+        return GameSceneTurnsAndLoading::of(scene, [this] { return turnAndLoadingServices(); }).loading();
+    };
+    s.dealNewGame = [loading](GameScene& scene, bool resetScores, bool showRack) {
+        loading(scene).dealNewGameResettingScoresAndShowingRack(resetScores, showRack);
+    };
+    s.adoptFetchedMatchState = [loading](GameScene& scene, const MatchState& match) {
+        loading(scene).adoptFetchedMatchState(match);
+    };
+    s.clearAllBoardTileLetters = [loading](GameScene& scene) { loading(scene).clearAllBoardTileLetters(); };
+    s.deviceValues = [this] {
+        return std::vector<std::string>{"", device_.platformName, device_.model, "", device_.deviceId, "",
+                                        defaults_->wendrakeVersion, ""};
+    };
+    return s;
 }
 
 void Application::runFrame() { eventLoop_.runFrame(); }

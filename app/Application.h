@@ -51,6 +51,7 @@
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
 #include "ui/AlertView.h"
+#include "ui/AlertViewMatchStats.h"
 #include "ui/AlertViewLogin.h"
 #include "ui/ComposerGUIHelperMethods.h"
 #include "ui/DropDownAlert.h"
@@ -61,6 +62,8 @@
 #include "ui/TableViewModalTemplate.h"
 #include "ui/TextDocumentDisplayModalView.h"
 #include "screens/AccountScene.h"
+#include "game/screen/GameSceneEndGame.h"
+#include "game/screen/GameSceneTurnsAndLoading.h"
 #include "screens/MainMenuScene.h"
 #include "ui/UiContext.h"
 
@@ -192,6 +195,8 @@ public:
     [[nodiscard]] GameSceneServices gameSceneServices();
     // The game screen's seams, filled with the app's modals and match manager.
     [[nodiscard]] GameSceneSeams gameSceneSeams();
+    // What the game screen's turns and loading are made with.
+    [[nodiscard]] TurnAndLoadingServices turnAndLoadingServices();
     // The desktop's mail client, browser and video player (recorders and the outbox on the
     // manual clock of tests and scripts).
     [[nodiscard]] platform::MailComposer& mailComposer() { return *mailComposer_; }
@@ -199,6 +204,9 @@ public:
     [[nodiscard]] platform::VideoPlayer& videoPlayer() { return *videoPlayer_; }
     // Where mails go when no mail client is set up.
     [[nodiscard]] std::filesystem::path outboxDirectory() const { return files_.documentsDirectory() / "outbox"; }
+    // What the game screen's end of a game and more-menu are made with.
+    [[nodiscard]] EndGameServices endGameServices();
+    [[nodiscard]] AlertViewMatchStats& matchStats() { return *matchStats_; }
 
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
@@ -255,6 +263,7 @@ private:
     std::unique_ptr<UiContext> ui_;
     std::unique_ptr<GUIComposerReader> composerReader_;
     std::unique_ptr<AlertView> alertView_;
+    std::unique_ptr<AlertViewMatchStats> matchStats_;
     std::unique_ptr<ProgressHUD> progressHUD_;
     std::unique_ptr<AlertViewLogin> alertViewLogin_;
     std::unique_ptr<MatchModals> matchModals_;

@@ -611,6 +611,41 @@ void playerRing(Pen& p) {
     cairo_set_fill_rule(p.cr(), CAIRO_FILL_RULE_WINDING);
 }
 
+// The crown over a match winner's icon: gold, five points with a ball on each, on a band.
+void crown(cairo_t* cr, const platform::Fonts&, double w, double h) {
+    const double m = h * 0.06;
+    const double band = h * 0.26;
+    const double top = m + h * 0.14;
+    const double bottom = h - m;
+    cairo_move_to(cr, m, bottom);
+    cairo_line_to(cr, m, top + h * 0.1);
+    const double points[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const double inner = w - 2 * m;
+    for (int i = 0; i < 4; ++i) {
+        const double x0 = m + inner * points[i];
+        const double x1 = m + inner * points[i + 1];
+        cairo_line_to(cr, (x0 + x1) / 2, bottom - band - h * 0.12);
+        cairo_line_to(cr, x1, i == 1 ? top : top + h * 0.1);
+    }
+    cairo_line_to(cr, w - m, bottom);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.96, 0.76, 0.18, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.62, 0.42, 0.05, 1);
+    cairo_set_line_width(cr, h * 0.04);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, m, bottom - band, w - 2 * m, band);
+    cairo_set_source_rgba(cr, 0.86, 0.6, 0.1, 1);
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double x = m + inner * points[i];
+        const double y = (i == 2) ? top : top + h * 0.1;
+        cairo_arc(cr, std::clamp(x, m + h * 0.07, w - m - h * 0.07), y, h * 0.07, 0, 2 * pi);
+        cairo_set_source_rgba(cr, 0.96, 0.76, 0.18, 1);
+        cairo_fill(cr);
+    }
+}
+
 // ---- The board, the logo and the store badges ----------------------------------------
 // Drawn over the whole image in design units, in white where the game tints them (the
 // squares, stars and labels in the board's colours, the logo layers in the logo colours);
@@ -1421,6 +1456,7 @@ std::vector<Image> images() {
         // Player icons (tinted in the player colours).
         {b + "playerButton.png", 140, 140, "", playerDisc, true},
         {b + "playerButtonStroke.png", 113, 113, "", playerRing, true},
+        {"Assets/Miscellaneous/crown.png", 95.2, 95.2 / 1.86206897, "", {}, true, crown},
     };
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : tileImages()) list.push_back(std::move(im));

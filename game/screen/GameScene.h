@@ -117,6 +117,9 @@ struct GameSceneState {
     // The screen's swaps, passes, hand-over and loading (GameSceneTurnsAndLoading), made on
     // first use; it goes with the screen.
     std::shared_ptr<void> turnsAndLoading;
+    // The end of a game and the more-menu (GameSceneEndGame), made on first use; it goes
+    // with the screen.
+    std::shared_ptr<void> endGame;
 };
 
 class GameScene : public platform::Scene {
@@ -141,6 +144,7 @@ public:
     [[nodiscard]] GameSceneState& state() { return state_; }
     [[nodiscard]] const GameSceneState& state() const { return state_; }
     [[nodiscard]] MatchState& matchState() { return *state_.matchState; }
+    [[nodiscard]] const GameSceneSeams& seams() const { return seams_; }
     // The board; none when it could not be built.
     [[nodiscard]] PlayingBoardView* board() const { return board_.get(); }
     // The viewer: the logged-in player's colour online, the colour to move in pass-and-play;
