@@ -1,5 +1,7 @@
 #include "core/JSONSerialization.h"
 
+#include "platform/JsonParse.h"
+
 namespace wd::JSONSerialization {
 
 std::string JSONObjectWithTable(const nlohmann::json& record) {
@@ -7,7 +9,7 @@ std::string JSONObjectWithTable(const nlohmann::json& record) {
 }
 
 std::optional<nlohmann::json> tableWithJSONObject(std::string_view text) {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json parsed = platform::parseJson(text);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }

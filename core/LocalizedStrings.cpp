@@ -41,7 +41,10 @@ LocalizedStrings::LocalizedStrings(const std::filesystem::path& tableFile,
         return;
     }
     bool skipped = false;
-    for (const auto& [key, entry] : table.items()) {
+    for (const auto& item : table.items()) {
+        // Named references, not a structured binding: the lambda below captures them.
+        const std::string& key = item.key();
+        const auto& entry = item.value();
         if (!entry.is_object()) {
             skipped = true;
             continue;

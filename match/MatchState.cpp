@@ -7,6 +7,7 @@
 #include "core/PlayerOrder.h"
 #include "match/GameNumberRules.h"
 #include "match/JsonFields.h"
+#include "platform/JsonParse.h"
 
 namespace wd {
 
@@ -188,7 +189,7 @@ std::optional<MatchState> MatchState::fromJson(const nlohmann::json& j, std::str
 }
 
 std::optional<MatchState> MatchState::fromJsonText(std::string_view text, std::string* error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json j = platform::parseJson(text);
     if (j.is_discarded()) {
         if (error) *error = "the match record is not valid JSON";
         return std::nullopt;

@@ -1,8 +1,11 @@
 #include "match/Parse.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
+#include "platform/JsonParse.h"
 #include "platform/PercentEncoding.h"
 #include "platform/Settings.h"
 
@@ -40,7 +43,15 @@ std::optional<int> codeOf(const Json& body) {
     if (!body.is_object()) return std::nullopt;
     const auto it = body.find("code");
     if (it == body.end() || !it->is_number_integer()) return std::nullopt;
-    return it->get<int>();
+    // A code that no int holds would wrap into another (4294967505 into 209, a bad session).
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    const auto v = it->get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -308,7 +319,7 @@ std::optional<ParseResponse> Parse::recordFor(const platform::HttpResponse& answ
     }
     if (answer.status < 200) return std::nullopt;
 
-    const Json body = Json::parse(answer.body, nullptr, false);
+    const Json body = platform::parseJson(answer.body);
     if (answer.status >= 400) {
         record.requestType = "ERROR";
         record.code = codeOf(body);

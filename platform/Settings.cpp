@@ -10,6 +10,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/JsonParse.h"
+
 extern char** environ;
 
 namespace platform {
@@ -53,7 +55,7 @@ bool Settings::mergeFile(const std::filesystem::path& file) {
 }
 
 bool Settings::mergeJson(std::string_view text) {
-    const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    const auto json = parseJson(text);
     if (!json.is_object()) return false;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_null()) files_[key] = asText(value);
