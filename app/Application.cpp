@@ -268,7 +268,27 @@ void Application::showFirstScene() {
                                  [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
     sceneManager_->registerScene(GameScene::sceneName,
                                  [this] { return std::make_unique<GameScene>(gameSceneServices(), GameSceneSeams{}); });
+    sceneManager_->registerScene(MessagingScene::sceneName,
+                                 [this] { return std::make_unique<MessagingScene>(messagingSceneServices()); });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
+}
+
+MessagingSceneServices Application::messagingSceneServices() {
+    return MessagingSceneServices{
+        .ui = *ui_,
+        .defaults = *defaults_,
+        .helpers = *helperMethods_,
+        .alertView = *alertView_,
+        .moreButtonBar = *moreButtonBar_,
+        .textDocument = *textDocument_,
+        .activityIndicator = activityIndicator_,
+        .analytics = analytics_,
+        .files = files_,
+        .renderer = &renderer_,
+        .platformName = device_.platformName,
+        .internetIsAvailable = [this] { return gameManager_->internetIsAvailable(); },
+        .share = messagingShare_,
+    };
 }
 
 GameSceneServices Application::gameSceneServices() {

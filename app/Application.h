@@ -58,6 +58,7 @@
 #include "ui/TableViewModalTemplate.h"
 #include "ui/TextDocumentDisplayModalView.h"
 #include "screens/MainMenuScene.h"
+#include "screens/MessagingScene.h"
 #include "ui/UiContext.h"
 
 namespace wd {
@@ -183,6 +184,11 @@ public:
     // What the game screen is made with (its scene is registered as "gameScene").
     [[nodiscard]] GameSceneServices gameSceneServices();
 
+    // What the tile-messaging screen is made with, and where it shares its picture (mail
+    // is empty until a mail composer is wired in; photos go to the pictures folder).
+    [[nodiscard]] MessagingSceneServices messagingSceneServices();
+    [[nodiscard]] MessagingShareTargets& messagingShareTargets() { return messagingShare_; }
+
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
     // What the main menu is made with.
@@ -258,6 +264,11 @@ private:
     platform::PollerId pushPoller_ = 0;
     std::unique_ptr<PushRegistration> pushRegistration_;
     MatchManagerSeams seams_;
+    MessagingShareTargets messagingShare_{
+        .composeMail = {},
+        .saveToPhotos = [](const std::filesystem::path& picture) { (void)saveIntoPicturesFolder(picture); },
+        .canShowShareSheet = [](const std::string&) { return false; },
+        .showShareSheet = {}};
     std::string installationId_;
     int appIconBadge_ = 0;
     bool suspended_ = false;
