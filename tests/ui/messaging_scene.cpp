@@ -419,5 +419,38 @@ TEST(MessagingScreen, AShareChoiceBeforeThePictureExistsDoesNothingAndAfterItMai
     EXPECT_EQ(m.shared.photos[0], picture);
 }
 
+TEST(MessagingScreen, HelloOnTheSize11BoardIsSharedAsASquarePicture) {
+    MessagingScreen m;
+    m.scene->moreBarItemPressed("board11");
+    ASSERT_TRUE(m.answerAlert(true));
+    m.advance(700ms);
+    ASSERT_EQ(m.board().model().boardSize(), 11);
+    // H E L L O along row 11, from the strip (scrolled to reach the later letters).
+    const int letters[] = {8, 5, 12, 12, 15};
+    for (int i = 0; i < 5; ++i) {
+        const int slotNo = letters[i];
+        auto tile = m.scene->waitingTile(slotNo, false);
+        ASSERT_NE(tile, nullptr);
+        m.scene->strip()->scrollToPosition({.x = -(slotNo - 3) * m.app->defaults().rackTileWidthAndHeight, .time = 0ms});
+        m.advance(50ms);
+        m.drag(m.slot(slotNo), m.squareOnScreen(11, 9 + i));
+        m.advance(500ms);
+        EXPECT_EQ(tile->data()->boardTile, (SquarePos{11, 9 + i})) << i;
+    }
+    ASSERT_EQ(m.onBoard(), 5U);
+    const auto words = m.board().model().allWordsOnBoard();
+    ASSERT_EQ(words.size(), 1U);
+    m.shot("messaging-hello.png");
+    m.press(MessagingScene::shareButton);
+    m.advance(1500ms);
+    auto icon = findNamed(*m.scene->sharePopup().frontView(), "shareIcon2");
+    ASSERT_NE(icon, nullptr);
+    m.tap(MessagingScreen::centreOf(*icon));
+    ASSERT_EQ(m.shared.photos.size(), 1U);
+    std::filesystem::copy_file(m.shared.photos[0], shotDirectory() / "messaging-hello-shared.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_GT(std::filesystem::file_size(m.shared.photos[0]), 1000U);
+}
+
 }  // namespace
 }  // namespace wd
