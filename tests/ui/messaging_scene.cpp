@@ -160,6 +160,26 @@ TEST(MessagingScreen, ADropOnTheBoardLeavesAFreshTileOfTheSameTextInItsSlot) {
     m.shot("messaging-two-tiles.png");
 }
 
+TEST(MessagingScreen, EverySetShowsItsTilesAndPictureTilesCarryTheirPictureWithoutALetter) {
+    MessagingScreen m;
+    for (int set = 1; set <= 9; ++set) {
+        ASSERT_EQ(m.scene->currentSetIndex(), set);
+        const auto tile = m.scene->waitingTile(1, false);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->alpha(), 1);
+        if (set >= 7) {
+            EXPECT_EQ(tile->data()->letter, "") << set;
+            const std::string picture = "Assets/Emoticons/Emoji_Set_" + std::to_string(set - 6) + "_1.png";
+            EXPECT_TRUE(m.app->files().resourceExists(picture)) << picture;
+        }
+        m.place(2, 15, 13 + set);
+        m.shot("messaging-set" + std::to_string(set) + ".png");
+        m.press(MessagingScene::nextSetButton);
+    }
+    // One tile of each set lies on the board.
+    EXPECT_EQ(m.onBoard(), 9U);
+}
+
 TEST(MessagingScreen, ASlotTileLetGoOutsideTheBoardFliesHomeIn150msAndRefusedByTheBoardIn300ms) {
     MessagingScreen m;
     const Defaults& d = m.app->defaults();
