@@ -395,6 +395,22 @@ TEST(MessagingScreen, TheExitQuestionComesOnlyWithAWordOfTwoLetters) {
     }
 }
 
+TEST(MessagingScreen, WhileTheSnapshotRunsTilesTakeNoTouches) {
+    MessagingScreen m;
+    const platform::Point p = m.slot(2);
+    m.scene->share();
+    ASSERT_TRUE(m.board().boardIsZooming());
+    m.app->stage().touch(TouchPhase::Began, p.x, p.y);
+    m.advance(16ms);
+    m.app->stage().touch(TouchPhase::Moved, p.x, p.y - 100);
+    EXPECT_FALSE(m.scene->isDragging());
+    m.app->stage().touch(TouchPhase::Ended, p.x, p.y - 100);
+    m.advance(1500ms);
+    EXPECT_FALSE(m.board().boardIsZooming());
+    EXPECT_NE(m.scene->waitingTile(2, false), nullptr);
+    EXPECT_EQ(m.onBoard(), 0U);
+}
+
 TEST(MessagingScreen, ShareOffersMailAndPhotosAndSheetsOnlyWhereAvailable) {
     for (const bool sheets : {false, true}) {
         MessagingScreen m(sheets);
