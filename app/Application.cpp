@@ -232,6 +232,11 @@ void Application::startUp(Backend backend) {
         videoPlayer_ = std::make_unique<platform::XdgVideoPlayer>();
     }
     textDocument_->setVideoPlayer([this](const std::string& path) { videoPlayer_->play(files_.resourcePath(path)); });
+    // A tile message shared by mail carries its picture.
+    messagingShare_.composeMail = [this](const MessagingShareTargets::Mail& mail) {
+        (void)mailComposer_->compose(platform::MailMessage{
+            .recipients = {}, .subject = mail.subject, .body = mail.body, .attachments = {mail.picture}});
+    };
     tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
     moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
     // The push service, and the local notifications shown by the desktop's notification
@@ -298,7 +303,27 @@ void Application::showFirstScene() {
     sceneManager_->registerScene(GameScene::sceneName,
                                  [this] { return std::make_unique<GameScene>(gameSceneServices(), gameSceneSeams()); });
     registerSideScreens();
+    sceneManager_->registerScene(MessagingScene::sceneName,
+                                 [this] { return std::make_unique<MessagingScene>(messagingSceneServices()); });
     sceneManager_->gotoScene(firstSceneName, {.effect = "", .time = platform::Millis{0}, .params = {}});
+}
+
+MessagingSceneServices Application::messagingSceneServices() {
+    return MessagingSceneServices{
+        .ui = *ui_,
+        .defaults = *defaults_,
+        .helpers = *helperMethods_,
+        .alertView = *alertView_,
+        .moreButtonBar = *moreButtonBar_,
+        .textDocument = *textDocument_,
+        .activityIndicator = activityIndicator_,
+        .analytics = analytics_,
+        .files = files_,
+        .renderer = &renderer_,
+        .platformName = device_.platformName,
+        .internetIsAvailable = [this] { return gameManager_->internetIsAvailable(); },
+        .share = messagingShare_,
+    };
 }
 
 GameSceneServices Application::gameSceneServices() {

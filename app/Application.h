@@ -65,6 +65,7 @@
 #include "game/screen/GameSceneEndGame.h"
 #include "game/screen/GameSceneTurnsAndLoading.h"
 #include "screens/MainMenuScene.h"
+#include "screens/MessagingScene.h"
 #include "ui/UiContext.h"
 
 namespace wd {
@@ -208,6 +209,11 @@ public:
     [[nodiscard]] EndGameServices endGameServices();
     [[nodiscard]] AlertViewMatchStats& matchStats() { return *matchStats_; }
 
+    // What the tile-messaging screen is made with, and where it shares its picture (mail
+    // is empty until a mail composer is wired in; photos go to the pictures folder).
+    [[nodiscard]] MessagingSceneServices messagingSceneServices();
+    [[nodiscard]] MessagingShareTargets& messagingShareTargets() { return messagingShare_; }
+
     // The scene shown at start-up.
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
     // What the main menu is made with.
@@ -288,6 +294,11 @@ private:
     std::unique_ptr<platform::LinkOpener> linkOpener_;
     std::unique_ptr<platform::VideoPlayer> videoPlayer_;
     MatchManagerSeams seams_;
+    MessagingShareTargets messagingShare_{
+        .composeMail = {},
+        .saveToPhotos = [](const std::filesystem::path& picture) { (void)saveIntoPicturesFolder(picture); },
+        .canShowShareSheet = [](const std::string&) { return false; },
+        .showShareSheet = {}};
     std::string installationId_;
     int appIconBadge_ = 0;
     bool suspended_ = false;

@@ -1312,6 +1312,133 @@ std::vector<Image> tileImages() {
             canvas("Assets/Tiles/tile3DEffect.png", tile3DEffect), canvas("Assets/Tiles/rackTile.png", rackTile)};
 }
 
+// ---- The picture tiles (Assets/Emoticons/) ---------------------------------------------
+// Three sets of 26 pictures laid over a letter tile, all drawn here from simple shapes:
+// faces (set 1), hearts and stars (set 2) and flowers (set 3). Picture n differs from
+// every other picture of its set.
+
+constexpr double kPictureRadius = 0.3;  // against the tile's side
+
+void rgb(cairo_t* cr, unsigned hex, double alpha = 1) {
+    cairo_set_source_rgba(cr, ((hex >> 16) & 0xff) / 255.0, ((hex >> 8) & 0xff) / 255.0, (hex & 0xff) / 255.0, alpha);
+}
+
+constexpr unsigned kPicturePalette[] = {0xe53935, 0xfb8c00, 0xfdd835, 0x43a047, 0x1e88e5, 0x8e24aa, 0xd81b60,
+                                        0x00acc1, 0x6d4c41, 0x7cb342, 0x3949ab, 0xf4511e, 0x546e7a};
+
+// A face: its colour, eyes and mouth follow from n.
+void faceSticker(cairo_t* cr, double s, int n) {
+    const double c = s / 2, r = s * kPictureRadius;
+    const unsigned faces[] = {0xffd54f, 0xffb74d, 0xaed581};
+    cairo_arc(cr, c, c, r, 0, 2 * pi);
+    rgb(cr, faces[(n - 1) / 9 % 3]);
+    cairo_fill_preserve(cr);
+    rgb(cr, 0x3e2723);
+    cairo_set_line_width(cr, s * 0.022);
+    cairo_stroke(cr);
+    const int eyes = (n - 1) % 3, mouth = (n - 1) / 3 % 3;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int side : {-1, 1}) {
+        const double ex = c + side * r * 0.38, ey = c - r * 0.22;
+        if (eyes == 0) {
+            cairo_arc(cr, ex, ey, r * 0.11, 0, 2 * pi);
+            cairo_fill(cr);
+        } else if (eyes == 1) {
+            cairo_arc(cr, ex, ey + r * 0.05, r * 0.14, pi, 2 * pi);  // closed, happy
+            cairo_stroke(cr);
+        } else {
+            cairo_move_to(cr, ex - r * 0.13, ey - side * r * 0.06);  // slanted
+            cairo_line_to(cr, ex + r * 0.13, ey + side * r * 0.06);
+            cairo_stroke(cr);
+        }
+    }
+    const double my = c + r * 0.35;
+    if (mouth == 0) {
+        cairo_arc(cr, c, my - r * 0.2, r * 0.42, 0.15 * pi, 0.85 * pi);  // smile
+        cairo_stroke(cr);
+    } else if (mouth == 1) {
+        cairo_arc(cr, c, my + r * 0.25, r * 0.38, 1.2 * pi, 1.8 * pi);  // frown
+        cairo_stroke(cr);
+    } else {
+        cairo_arc(cr, c, my, r * 0.16, 0, 2 * pi);  // surprise
+        cairo_fill(cr);
+    }
+    // The third colour of face also sheds a tear.
+    if (n > 18) {
+        rgb(cr, 0x29b6f6);
+        cairo_arc(cr, c + r * 0.55, c + r * 0.1, r * 0.1, 0, 2 * pi);  // a tear
+        cairo_fill(cr);
+    }
+}
+
+void heartPath(cairo_t* cr, double c, double r) {
+    cairo_move_to(cr, c, c + r * 0.85);
+    cairo_curve_to(cr, c - r * 1.3, c - r * 0.1, c - r * 0.6, c - r * 1.05, c, c - r * 0.35);
+    cairo_curve_to(cr, c + r * 0.6, c - r * 1.05, c + r * 1.3, c - r * 0.1, c, c + r * 0.85);
+    cairo_close_path(cr);
+}
+
+void starPath(cairo_t* cr, double c, double r, int points) {
+    for (int i = 0; i < 2 * points; ++i) {
+        const double a = -pi / 2 + i * pi / points, rr = i % 2 == 0 ? r : r * 0.45;
+        if (i == 0) cairo_move_to(cr, c + rr * std::cos(a), c + rr * std::sin(a));
+        else cairo_line_to(cr, c + rr * std::cos(a), c + rr * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+// Hearts in 13 colours, then stars in the same colours.
+void heartOrStar(cairo_t* cr, double s, int n) {
+    const double c = s / 2, r = s * kPictureRadius;
+    if (n <= 13) heartPath(cr, c, r);
+    else starPath(cr, c, r * 1.05, 5);
+    rgb(cr, kPicturePalette[(n - 1) % 13]);
+    cairo_fill_preserve(cr);
+    rgb(cr, 0x212121);
+    cairo_set_line_width(cr, s * 0.02);
+    cairo_stroke(cr);
+}
+
+// Flowers with 4 to 16 petals, in two colour pairings.
+void flower(cairo_t* cr, double s, int n) {
+    const double c = s / 2, r = s * kPictureRadius;
+    const int petals = 4 + (n - 1) % 13;
+    const unsigned petal = kPicturePalette[(n - 1 + (n > 13 ? 5 : 0)) % 13];
+    for (int i = 0; i < petals; ++i) {
+        const double a = 2 * pi * i / petals;
+        cairo_save(cr);
+        cairo_translate(cr, c + r * 0.55 * std::cos(a), c + r * 0.55 * std::sin(a));
+        cairo_rotate(cr, a);
+        cairo_scale(cr, 1, 0.55);
+        cairo_arc(cr, 0, 0, r * 0.45, 0, 2 * pi);
+        cairo_restore(cr);
+        rgb(cr, petal);
+        cairo_fill_preserve(cr);
+        rgb(cr, 0x212121, 0.6);
+        cairo_set_line_width(cr, s * 0.012);
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, c, c, r * 0.3, 0, 2 * pi);
+    rgb(cr, n > 13 ? 0x6d4c41 : 0xfdd835);
+    cairo_fill(cr);
+}
+
+std::vector<Image> emoticonImages() {
+    using Draw = void (*)(cairo_t*, double, int);
+    constexpr double side = 160;  // as the tiles they lie on
+    const Draw sets[] = {faceSticker, heartOrStar, flower};
+    std::vector<Image> list;
+    for (int set = 1; set <= 3; ++set)
+        for (int n = 1; n <= 26; ++n) {
+            Image im{"Assets/Emoticons/Emoji_Set_" + std::to_string(set) + "_" + std::to_string(n) + ".png", side, side,
+                     "", {}};
+            const Draw draw = sets[set - 1];
+            im.canvas = [draw, n](cairo_t* cr, const platform::Fonts&, double w, double) { draw(cr, w, n); };
+            list.push_back(std::move(im));
+        }
+    return list;
+}
+
 // The busy overlay's spinner (Assets/Miscellaneous/spinner1..8): eight spokes, the lead
 // spoke one step further clockwise in each frame and those behind it fading.
 std::vector<Image> spinnerImages() {
@@ -1461,6 +1588,7 @@ std::vector<Image> images() {
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : tileImages()) list.push_back(std::move(im));
     for (auto& im : spinnerImages()) list.push_back(std::move(im));
+    for (auto& im : emoticonImages()) list.push_back(std::move(im));
     for (auto& im : controlImages()) list.push_back(std::move(im));
     for (auto& im : spriteSheetImages()) list.push_back(std::move(im));
     for (auto& im : statsIconImages()) list.push_back(std::move(im));

@@ -210,11 +210,13 @@ TEST_F(MainMenu, WordsWhoseScreensDoNotExistOpenNothing) {
         EXPECT_EQ(transport->sent.size(), requests) << word << ": no refresh for a screen that is not there";
     }
     for (const auto& t : menu().wordTiles()) EXPECT_DOUBLE_EQ(t->alpha(), 1.0);
-    // The message button leaves the activity indicator off while there is no messaging screen.
+    // The messaging screen exists: the message button turns the indicator on, and the screen
+    // turns it off once it is shown.
     tapAt(centreOf(*menu().messageButton()));
-    wait(Millis{200});
+    EXPECT_TRUE(app->activityIndicator().isActive());
+    wait(Millis{1200});
+    EXPECT_EQ(app->sceneManager().currentSceneName(), MainMenuScene::messagingScene);
     EXPECT_FALSE(app->activityIndicator().isActive());
-    EXPECT_EQ(app->sceneManager().currentSceneName(), MainMenuScene::sceneName);
 }
 
 TEST_F(MainMenu, TheMessageButtonTurnsTheIndicatorOnAndOpensMessagingAfter100ms) {
