@@ -176,6 +176,9 @@ void Application::startUp(Backend backend) {
         .user = *user_,
         .alerts = *matchModals_,
         .connectivity = *connectivity_,
+        .busyOverlay = *matchModals_,
+        .helperMethods = *helperMethods_,
+        .activityIndicator = activityIndicator_,
         .testsConnectionByTcp = device_.platformName == "Android",
     });
     loginManager_ = std::make_unique<LoginManager>(LoginManager::Services{

@@ -80,6 +80,8 @@ public:
     // change is under way.
     bool popToScene(SceneChange change);
     [[nodiscard]] bool sceneChangeIsUnderWay() const { return changeUnderWay_; }
+    // The name of the screen showing; empty before the first.
+    [[nodiscard]] std::string currentSceneName() const { return s_.navigator.currentSceneName(); }
 
     // ---- Tables (JSON records)
     // Entries of an object or array; 0 for anything else.

@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "core/AppState.h"
 #include "core/Constants.h"
 #include "core/DatabaseManager.h"
@@ -7,20 +5,13 @@
 #include "match/GameManager.h"
 #include "match/GameNumberRules.h"
 #include "match/Parse.h"
+#include "match/StoredNumbers.h"
 #include "match/User.h"
 #include "platform/Clock.h"
 
 namespace wd {
 
 namespace {
-
-std::optional<std::int64_t> storedSecond(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-    return value;
-}
 
 // An online match that is not over and waits for the user: to move, to start the next
 // game, or to accept the challenge.
@@ -38,7 +29,7 @@ bool needsTheUser(const MatchState& match, const std::optional<std::string>& use
 void GameManager::updateIconBadge() {
     Services& s = services();
     const std::int64_t now = s.clock.unixTime();
-    const auto last = storedSecond(s.database.userDefaultsValueForKey(userDefaultKeys::badgeUpdatedTimeStamp));
+    const auto last = storedNumber(s.database.userDefaultsValueForKey(userDefaultKeys::badgeUpdatedTimeStamp));
     if (last && now < *last + s.defaults.matchRefreshTimeLimit) return;
     s.database.userDefaultsUpdateValueWithKey(std::to_string(now), userDefaultKeys::badgeUpdatedTimeStamp);
 

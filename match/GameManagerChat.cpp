@@ -98,7 +98,7 @@ void GameManager::pushChatMessage(const MatchState& match, const InGameChat& cha
         sendPushMessageToDeviceWithDeviceTypeAndDeviceIdForMatchObjectID(alert, seat.deviceType, seat.devicePushId,
                                                                          match.objectId,
                                                                          s.strings.localize("chatAlertTitle"), true,
-                                                                         std::nullopt);
+                                                                         std::nullopt, MoveKind::chat);
     }
 }
 

@@ -15,14 +15,16 @@ using Json = nlohmann::json;
 void GameManager::sendPushMessageToDeviceWithDeviceTypeAndDeviceIdForMatchObjectID(
     const std::string& message, const std::optional<std::string>& deviceType,
     const std::optional<std::string>& devicePushId, const std::optional<std::string>& matchObjectId,
-    const std::optional<std::string>& alertTitle, bool recordAsLastSent, std::optional<int> numberOfWordsOnBoard) {
+    const std::optional<std::string>& alertTitle, bool recordAsLastSent, std::optional<int> numberOfWordsOnBoard,
+    std::optional<MoveKind> moveKind) {
     if ((deviceType && deviceType->empty()) || !devicePushId || devicePushId->empty() || !matchObjectId) return;
     Services& s = services();
 
     // No badge: the backend raises the recipient's own, whatever the device type.
-    const Json custom{{"matchObjectId", *matchObjectId},
-                      {"alertTitle", alertTitle.value_or("")},
-                      {"numberOfWordsOnBoard", numberOfWordsOnBoard ? Json(*numberOfWordsOnBoard) : Json("0")}};
+    Json custom{{"matchObjectId", *matchObjectId},
+                {"alertTitle", alertTitle.value_or("")},
+                {"numberOfWordsOnBoard", numberOfWordsOnBoard ? Json(*numberOfWordsOnBoard) : Json("0")}};
+    if (moveKind) custom["moveKind"] = std::string(moveKindText(*moveKind));
     Json where{{"channels", ""}, {"objectId", *devicePushId}};
     if (deviceType) where["deviceType"] = *deviceType;
     Json push{{"where", std::move(where)},
@@ -77,7 +79,7 @@ void GameManager::sendChallengePushMessagesForMatchState(const MatchState& match
                 if (!seat.deviceType || !seat.devicePushId) continue;
                 sendPushMessageToDeviceWithDeviceTypeAndDeviceIdForMatchObjectID(
                     text, seat.deviceType, seat.devicePushId, now.objectId, s.strings.localize("newChallengeTitle"),
-                    true, std::nullopt);
+                    true, std::nullopt, MoveKind::challenged);
             }
         },
         1, &scope_);

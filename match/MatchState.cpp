@@ -179,7 +179,11 @@ std::optional<MatchState> MatchState::fromJson(const nlohmann::json& j, std::str
     m.games = recordMap<MatchGame>(r.objectField("games"));
     m.createdAt = r.stringField("createdAt");
     m.updatedAt = r.stringField("updatedAt");
+    m.revision = r.integerField("revision");
+    const auto kind = r.stringField("lastMoveKind");
+    if (kind) m.lastMoveKind = moveKindFromText(*kind);
     m.extra = r.rest();
+    if (kind && !m.lastMoveKind) m.extra["lastMoveKind"] = *kind;  // a kind of a later version stays
     return m;
 }
 
@@ -224,6 +228,8 @@ nlohmann::json MatchState::toJson() const {
     out["games"] = recordMapToJson(games);
     putIfSet(out, "createdAt", createdAt);
     putIfSet(out, "updatedAt", updatedAt);
+    putIfSet(out, "revision", revision);
+    if (lastMoveKind) out["lastMoveKind"] = std::string(moveKindText(*lastMoveKind));
     return out;
 }
 

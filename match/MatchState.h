@@ -15,6 +15,7 @@
 #include "match/MatchGame.h"
 #include "match/MatchOptions.h"
 #include "match/MatchPlayer.h"
+#include "match/MoveKind.h"
 #include "platform/Clock.h"
 
 namespace wd {
@@ -42,6 +43,10 @@ struct MatchState {
     std::map<std::string, MatchPlayer> players;                // colour → seat
     std::map<std::string, MatchGame> games;                    // "1".."N" → game
     std::optional<std::string> createdAt, updatedAt;           // the backend's own time stamps
+    // The backend's count of the saves that landed (0 at creation): a save carries the
+    // revision of the copy it was made from and is refused when the stored one differs.
+    std::optional<std::int64_t> revision;
+    std::optional<MoveKind> lastMoveKind;  // what the last event was (pushMessage tells it in words)
     nlohmann::json extra = nlohmann::json::object();           // fields this version does not know
 
     // MatchState:new: the defaults, four empty seats and four games started by Blue.

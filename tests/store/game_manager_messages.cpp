@@ -414,6 +414,9 @@ TEST_F(MessagesTest, WhereNoReportExistsTheFlagStaysTrue) {
         .user = m.user,
         .alerts = m.modals,
         .connectivity = silent,
+        .busyOverlay = m.modals,
+        .helperMethods = m.app->helperMethods(),
+        .activityIndicator = m.app->activityIndicator(),
     });
     EXPECT_TRUE(silent.listeners.empty());
     EXPECT_TRUE(manager.internetIsAvailable());

@@ -78,6 +78,9 @@ struct MatchManagers {
               .user = user,
               .alerts = modals,
               .connectivity = connectivity,
+              .busyOverlay = modals,
+              .helperMethods = app->helperMethods(),
+              .activityIndicator = app->activityIndicator(),
               .testsConnectionByTcp = testsConnectionByTcp,
           }),
           loginManager(wd::LoginManager::Services{

@@ -45,6 +45,9 @@ struct LoginDialog : ::testing::Test {
         .user = user,
         .alerts = modals,
         .connectivity = connectivity,
+        .busyOverlay = modals,
+        .helperMethods = h.app->helperMethods(),
+        .activityIndicator = h.app->activityIndicator(),
     }};
     int fetches = 0;
     wd::LoginManager loginManager{wd::LoginManager::Services{
