@@ -58,6 +58,7 @@
 #include "ui/TableViewModalTemplate.h"
 #include "ui/TextDocumentDisplayModalView.h"
 #include "screens/MainMenuScene.h"
+#include "screens/NewMatchScene.h"
 #include "ui/UiContext.h"
 
 namespace wd {
@@ -187,6 +188,8 @@ public:
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
     // What the main menu is made with.
     [[nodiscard]] MainMenuScene::Services mainMenuServices();
+    // What the new-match screen is made with.
+    [[nodiscard]] NewMatchScene::Services newMatchServices();
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);
