@@ -135,7 +135,7 @@ private:
     bool seatLabelTouched(int seat, const platform::TouchEvent& e);
     // NewMatchSceneSliders.cpp
     void buildRows(double top, double bottom);
-    void buildSliderRow(Row& row, const SliderInfo& info, double rowTop);
+    void buildSliderRow(Row& row, const SliderInfo& info, double rowTop, double rowHeight);
     void sliderReported(CustomSlider& slider, const std::string& phase);
     void setForfeitSliderEnabled(bool on);
 

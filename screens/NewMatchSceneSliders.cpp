@@ -60,22 +60,23 @@ void NewMatchScene::buildRows(double top, double bottom) {
     const Defaults& d = s_.ui.ui.defaults;
     rowGroup_ = s_.ui.ui.display.newGroup(view());
     rowGroup_->setName(rowsName);
-    (void)bottom;
+    // Rows that would run under the toolbar share the room there is.
+    const double rowHeight = std::min(d.newMatchTableViewSliderRowHeight,
+                                      (bottom - top) / static_cast<double>(std::max<std::size_t>(rows_.size(), 1)));
     sliderRows_.resize(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         Row& row = sliderRows_[i];
         row.group = s_.ui.ui.display.newGroup(rowGroup_.get());
         row.group->setName(rows_[i].sliderName);
-        buildSliderRow(row, rows_[i], top + static_cast<double>(i) * d.newMatchTableViewSliderRowHeight);
+        buildSliderRow(row, rows_[i], top + static_cast<double>(i) * rowHeight, rowHeight);
     }
 }
 
-void NewMatchScene::buildSliderRow(Row& row, const SliderInfo& info, double rowTop) {
+void NewMatchScene::buildSliderRow(Row& row, const SliderInfo& info, double rowTop, double rowHeight) {
     const Defaults& d = s_.ui.ui.defaults;
     const Colors& c = s_.ui.ui.colors;
     platform::Display& display = s_.ui.ui.display;
     const double w = s_.ui.ui.stage.width();
-    const double rowHeight = d.newMatchTableViewSliderRowHeight;
     if (info.sliderPositions.empty()) {
         platform::TextOptions t;
         t.parent = row.group.get();
@@ -123,11 +124,13 @@ void NewMatchScene::buildSliderRow(Row& row, const SliderInfo& info, double rowT
         platform::TextOptions o;
         o.parent = slider.nonSelectedLabelGroup ? slider.nonSelectedLabelGroup.get() : row.group.get();
         o.text = info.sliderPositions[i];
-        o.width = sw / static_cast<double>(n);
         o.font = d.fonts.titles;
         o.fontSize = d.newMatchSliderChoiceTitles;
         auto label = display.newText(o);
         label->setFillColor(c.controlColor);
+        // A choice wider than its segment is shrunk to fit, still on one line.
+        const double room = sw / static_cast<double>(n) - 2 * titleGap;
+        if (const double wide = label->contentBounds().width(); wide > room) label->setScale(room / wide);
         label->setPosition(w / 2 - sw / 2 + (static_cast<double>(i) + 0.5) * sw / static_cast<double>(n), slider.y());
         if (!slider.nonSelectedLabelGroup) row.group->insert(label);
     }
