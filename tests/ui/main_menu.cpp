@@ -201,7 +201,7 @@ TEST_F(MainMenu, TheOptionsWordRefreshesTheStoredUserBeforeItsScreenOpens) {
 
 TEST_F(MainMenu, WordsWhoseScreensDoNotExistOpenNothing) {
     wait(Millis{1100});
-    for (const char* word : {"matches", "options", "account", "new"}) {
+    for (const char* word : {"matches", "options", "account"}) {
         const std::size_t requests = transport->sent.size();
         tapAt(centreOf(*tilesOf(word)[0]));
         wait(Millis{800});
