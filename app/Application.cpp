@@ -300,6 +300,8 @@ MainMenuScene::Services Application::mainMenuServices() {
 void Application::showFirstScene() {
     sceneManager_->registerScene(MainMenuScene::sceneName,
                                  [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
+    sceneManager_->registerScene(NewMatchScene::sceneName,
+                                 [this] { return std::make_unique<NewMatchScene>(newMatchServices()); });
     sceneManager_->registerScene(GameScene::sceneName,
                                  [this] { return std::make_unique<GameScene>(gameSceneServices(), gameSceneSeams()); });
     registerSideScreens();
@@ -323,6 +325,25 @@ MessagingSceneServices Application::messagingSceneServices() {
         .platformName = device_.platformName,
         .internetIsAvailable = [this] { return gameManager_->internetIsAvailable(); },
         .share = messagingShare_,
+    };
+}
+
+NewMatchScene::Services Application::newMatchServices() {
+    return NewMatchScene::Services{
+        .ui = *ui_,
+        .helperMethods = *helperMethods_,
+        .alertView = *alertView_,
+        .alertViewLogin = *alertViewLogin_,
+        .user = *user_,
+        .gameManager = *gameManager_,
+        .loginManager = *loginManager_,
+        .parse = *parse_,
+        .database = *databaseManager_,
+        .textDocument = *textDocument_,
+        .activityIndicator = activityIndicator_,
+        .files = files_,
+        .deviceId = device_.deviceId,
+        .showOpponentFinder = {},
     };
 }
 

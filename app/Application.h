@@ -66,6 +66,7 @@
 #include "game/screen/GameSceneTurnsAndLoading.h"
 #include "screens/MainMenuScene.h"
 #include "screens/MessagingScene.h"
+#include "screens/NewMatchScene.h"
 #include "ui/UiContext.h"
 
 namespace wd {
@@ -218,6 +219,8 @@ public:
     static constexpr const char* firstSceneName = MainMenuScene::sceneName;
     // What the main menu is made with.
     [[nodiscard]] MainMenuScene::Services mainMenuServices();
+    // What the new-match screen is made with.
+    [[nodiscard]] NewMatchScene::Services newMatchServices();
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);

@@ -201,8 +201,8 @@ TEST_F(MainMenu, TheOptionsWordRefreshesTheStoredUserBeforeItsScreenOpens) {
 
 TEST_F(MainMenu, WordsWhoseScreensDoNotExistOpenNothing) {
     wait(Millis{1100});
-    // The options and account screens exist; the match list and the new-match screen not yet.
-    for (const char* word : {"matches", "new"}) {
+    // Every word's screen exists but the match list's.
+    for (const char* word : {"matches"}) {
         const std::size_t requests = transport->sent.size();
         tapAt(centreOf(*tilesOf(word)[0]));
         wait(Millis{800});
