@@ -338,6 +338,8 @@ TEST(AlertView, ACallbackGuardedByItsScreenDoesNotRunOnceTheScreenHasGone) {
 TEST(AlertView, Screenshots) {
     ModalHarness h;
     const double width = h.stage().width();
+    // The alert alone on the stage: the screen beneath would show through the dimmer.
+    h.app->sceneManager().layer().setIsVisible(false);
     h.alertView.show("INTERNET CONNECTION"s, "You need an internet connection to do that."s, {}, "OK"s);
     h.wait(closing);
     const auto withTitle = h.shoot("alert_view_ok");

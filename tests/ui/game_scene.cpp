@@ -458,7 +458,9 @@ TEST(GameScreenDrag, ATileMidDragDoesNotOutliveTheScreen) {
     g.app->stage().touch(TouchPhase::Moved, c.x + 50, c.y - 300);
     auto* dragLayer = g.scene->dragGroup();
     ASSERT_EQ(dragLayer->numChildren(), 1);
-    g.app->sceneManager().gotoScene(wd::MainMenuScene::sceneName, {.effect = "", .time = 0ms, .params = {}});
+    // Away to a screen that starts nothing of its own, so whatever still runs is the game's.
+    g.app->sceneManager().registerScene("blankScene", [] { return std::make_unique<platform::Scene>(); });
+    g.app->sceneManager().gotoScene("blankScene", {.effect = "", .time = 0ms, .params = {}});
     g.app->sceneManager().removeScene(GameScene::sceneName);
     g.advance(100ms);
     EXPECT_TRUE(tile->isRemoved());
