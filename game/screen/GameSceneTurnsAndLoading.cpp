@@ -1,5 +1,7 @@
 #include "game/screen/GameSceneTurnsAndLoading.h"
 
+#include "game/screen/GameSceneEndGame.h"
+
 #include "core/AppState.h"
 #include "core/DatabaseManager.h"
 #include "core/Defaults.h"
@@ -252,20 +254,9 @@ void GameSceneTurnsAndLoading::updateMatchWithAllLetterTiles(bool isAdvancing, s
     if (!s_.updateMatchWithAllLetterTiles) return;
     // What the save reads of every tile, taken now: while it waits no tile moves (the busy
     // overlay or the hand-over keeps the fingers off), and a moved tile is marked once.
-    TilesForSave tiles;
-    for (const auto& [key, t] : scene_.state().allLetterTiles) {
-        LetterTileData& d = *t->data();
-        auto fields = std::make_shared<TileSaveFields>();
-        fields->location = d.location;
-        fields->rackIndex = d.rackIndex;
-        fields->alreadyPlayed = d.alreadyPlayed;
-        fields->inScoringZone = d.inScoringZone;
-        fields->wendraked = d.wendraked;
-        fields->row = d.row;
-        fields->col = d.col;
-        d.wendraked = false;
-        tiles[key] = std::move(fields);
-    }
+    TilesForSave tiles = GameSceneEndGame::tilesForSave(scene_);
+    for (const auto& [key, t] : scene_.state().allLetterTiles)
+        if (t && t->data()) t->data()->wendraked = false;
     s_.updateMatchWithAllLetterTiles(std::move(tiles), matchState(), isAdvancing, std::move(completion));
 }
 
