@@ -21,6 +21,7 @@
 #include <functional>
 #include <iostream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1173,6 +1174,33 @@ void statDeclined(Pen& p) {
     p.fill();
 }
 
+// The game screen's markers and the new-match screen's empty seat.
+
+// The move pointer over the score tiles: a triangle pointing down, white so the screen tints it.
+void movePointer(Pen& p) {
+    p.polyline({{0.02, 0.12}, {0.98, 0.12}, {0.5, 0.92}}, true);
+    p.fill();
+}
+
+// The new-chat-message marker lies over the more button at its size: a red bubble with a
+// white dot in the top right corner, its tail pointing at the button's ring.
+void newChatMessage(Pen& p) {
+    cairo_set_source_rgba(p.cr(), 0.89, 0.16, 0.16, 1);
+    p.roundRect(0.62, 0.03, 0.36, 0.26, 0.09);
+    p.fill();
+    p.polyline({{0.66, 0.24}, {0.62, 0.36}, {0.76, 0.27}}, true);
+    p.fill();
+    cairo_set_source_rgba(p.cr(), 1, 1, 1, 1);
+    p.circle(0.80, 0.16, 0.055);
+    p.fill();
+}
+
+void plusSymbol(Pen& p) {
+    p.polyline({{0.5, 0.14}, {0.5, 0.86}});
+    p.polyline({{0.14, 0.5}, {0.86, 0.5}});
+    p.stroke(1.1);
+}
+
 // ---- The images -------------------------------------------------------------------
 
 struct Image {
@@ -1183,6 +1211,7 @@ struct Image {
     bool edgeToEdge = false;  // no free border (player icons)
     // Draws the whole image in design units instead of a pictogram (board, logo, badges).
     std::function<void(cairo_t*, const platform::Fonts&, double width, double height)> canvas = {};
+    std::optional<platform::Color> ink = {};  // the pictogram's colour when not the control colour
 };
 
 std::vector<Image> boardImages() {
@@ -1584,6 +1613,9 @@ std::vector<Image> images() {
         {b + "playerButton.png", 140, 140, "", playerDisc, true},
         {b + "playerButtonStroke.png", 113, 113, "", playerRing, true},
         {"Assets/Miscellaneous/crown.png", 95.2, 95.2 / 1.86206897, "", {}, true, crown},
+        {"Assets/Miscellaneous/movePointer.png", 11, 11, "", movePointer, true, {}, platform::Color{1, 1, 1, 1}},
+        {"Assets/Miscellaneous/newChatMessageIcon.png", 70, 70, "", newChatMessage, true},
+        {"Assets/Miscellaneous/plusSymbol.png", 40, 40, "", plusSymbol},
     };
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : tileImages()) list.push_back(std::move(im));
@@ -1695,7 +1727,7 @@ int main(int argc, char** argv) {
             const fs::path file = resources / variantPath(im.path, v.suffix);
             std::error_code ec;
             fs::create_directories(file.parent_path(), ec);
-            cairo_surface_t* s = render(im, v.scale, fonts, colors.controlColor);
+            cairo_surface_t* s = render(im, v.scale, fonts, im.ink.value_or(colors.controlColor));
             const bool ok = cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS;
             cairo_surface_destroy(s);
             if (!ok) {
