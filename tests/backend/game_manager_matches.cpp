@@ -17,6 +17,7 @@
 #include "core/AppState.h"
 #include "platform/EventBus.h"
 #include "support/BackendAccounts.h"
+#include "support/BackendDevice.h"
 #include "support/GatedTransport.h"
 #include "support/MatchManagers.h"
 
@@ -31,40 +32,19 @@ using wdtest::BackendConfig;
 
 namespace {
 
-// One player's device: its own transport, store and managers, logged in as the account, its
-// manual clock set to the real time so that the client's deadlines match the server's.
-struct Device {
-    GatedTransport transport;
-    wdtest::MatchManagers m;
-    std::optional<MatchState> shown;  // what the game screen was told to show instead
+// One player's device, which also keeps what its game screen was told to show instead.
+struct Device : wdtest::BackendDevice {
+    std::optional<MatchState> shown;
 
-    Device(const BackendAccounts& accounts, const Account& account) : m(transport, accounts.parseConfig()) {
-        m.user.loggedInUser.objectId = account.id;
-        m.user.loggedInUser.username = account.username;
-        m.parse.setSessionToken(account.token);
-        m.app->manualClock()->setUnixStart(static_cast<std::int64_t>(std::time(nullptr)));
+    Device(const BackendAccounts& accounts, const Account& account) : BackendDevice(accounts, account) {
         m.app->eventBus().addEventListener(wd::GameManager::loadNewMatchFromPlayNowButton,
                                            [this](const platform::Event& e) {
                                                if (const auto* match = e.get<MatchState>("matchState")) shown = *match;
                                            });
     }
-    [[nodiscard]] bool idle() const { return m.parse.pendingRequestCount() == 0 && !transport.busy(); }
-    wd::GameManager& games() { return m.gameManager; }
 };
 
-// Polls every device until the condition holds; each round moves the manual clocks on by a
-// frame, so the managers' timers run while real answers arrive.
-bool pumpUntil(const std::vector<Device*>& devices, const std::function<bool()>& done) {
-    for (int i = 0; i < 20000; ++i) {
-        for (Device* d : devices) {
-            d->transport.poll();
-            d->m.wait(Millis{33});
-        }
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using wdtest::pumpUntil;
 
 class MatchesOnBackend : public ::testing::Test {
 protected:

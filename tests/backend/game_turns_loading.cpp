@@ -14,6 +14,7 @@
 #include "game/screen/GameSceneLoading.h"
 #include "platform/Timers.h"
 #include "support/BackendAccounts.h"
+#include "support/BackendDevice.h"
 #include "support/GatedTransport.h"
 #include "support/MatchManagers.h"
 #include "support/TurnHostFake.h"
@@ -27,31 +28,8 @@ using wdtest::BackendConfig;
 
 namespace {
 
-struct Device {
-    wd::testing::GatedTransport transport;
-    wdtest::MatchManagers m;
-
-    Device(const BackendAccounts& accounts, const Account& account) : m(transport, accounts.parseConfig()) {
-        m.user.loggedInUser.objectId = account.id;
-        m.user.loggedInUser.username = account.username;
-        m.parse.setSessionToken(account.token);
-        m.app->manualClock()->setUnixStart(static_cast<std::int64_t>(std::time(nullptr)));
-    }
-    [[nodiscard]] bool idle() const { return m.parse.pendingRequestCount() == 0 && !transport.busy(); }
-    wd::GameManager& games() { return m.gameManager; }
-};
-
-bool pumpUntil(const std::vector<Device*>& devices, const std::function<bool()>& done) {
-    for (int i = 0; i < 20000; ++i) {
-        for (Device* d : devices) {
-            d->transport.poll();
-            d->m.wait(Millis{33});
-        }
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using Device = wdtest::BackendDevice;
+using wdtest::pumpUntil;
 
 std::shared_ptr<wd::TileSaveFields> onBoard(int row, int col) {
     auto t = std::make_shared<wd::TileSaveFields>();

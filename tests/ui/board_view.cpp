@@ -21,6 +21,7 @@
 #include "game/WendrakeLogo.h"
 #include "match/BoardConfig.h"
 #include "platform/Renderer.h"
+#include "support/ShotDirectory.h"
 #include "support/TestApplication.h"
 #include "ui/ComposerGUIHelperMethods.h"
 #include "ui/CustomButton.h"
@@ -64,12 +65,7 @@ std::string fileBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::filesystem::path shotDirectory() {
-    std::filesystem::path dir = std::getenv("WD_BOARD_SHOTS") ? std::filesystem::path(std::getenv("WD_BOARD_SHOTS"))
-                                                              : std::filesystem::path(::testing::TempDir()) / "board-shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path shotDirectory() { return wdtest::shotDirectory("WD_BOARD_SHOTS", "board-shots"); }
 
 // An application with one board of size N on the stage, and the screen's two buttons.
 struct BoardScene {

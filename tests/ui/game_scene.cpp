@@ -9,6 +9,7 @@
 #include "core/Constants.h"
 #include "game/screen/GameScene.h"
 #include "platform/TreeDump.h"
+#include "support/ShotDirectory.h"
 #include "support/TestApplication.h"
 
 namespace wd {
@@ -18,12 +19,7 @@ using namespace std::chrono_literals;
 using platform::Millis;
 using platform::TouchPhase;
 
-std::filesystem::path shotDirectory() {
-    const char* env = std::getenv("WD_GAME_SHOTS");
-    std::filesystem::path dir = env ? std::filesystem::path(env) : std::filesystem::path(::testing::TempDir()) / "game-shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path shotDirectory() { return wdtest::shotDirectory("WD_GAME_SHOTS", "game-shots"); }
 
 struct Calls {
     int deal = 0, layOut = 0, notices = 0, chatMarker = 0, endPopup = 0, rackShown = 0, play = 0, pass = 0;

@@ -13,6 +13,7 @@
 #include "match/GameManager.h"
 #include "ui/AlertView.h"
 #include "ui/ProgressHUD.h"
+#include "support/ShotDirectory.h"
 #include "support/TestApplication.h"
 
 namespace wd {
@@ -22,12 +23,7 @@ using namespace std::chrono_literals;
 using platform::Millis;
 using platform::TouchPhase;
 
-std::filesystem::path shotDirectory() {
-    const char* env = std::getenv("WD_GAME_SHOTS");
-    std::filesystem::path dir = env ? std::filesystem::path(env) : std::filesystem::path(::testing::TempDir()) / "game-shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path shotDirectory() { return wdtest::shotDirectory("WD_GAME_SHOTS", "game-shots"); }
 
 struct PassAndPlayScreen {
     wdtest::TestApplication app;

@@ -10,6 +10,7 @@
 #include "platform/ActivityIndicator.h"
 #include "platform/Stage.h"
 #include "screens/MessagingScene.h"
+#include "support/ShotDirectory.h"
 #include "support/TestApplication.h"
 #include "ui/AlertView.h"
 
@@ -20,13 +21,7 @@ using namespace std::chrono_literals;
 using platform::Millis;
 using platform::TouchPhase;
 
-std::filesystem::path shotDirectory() {
-    const char* env = std::getenv("WD_MESSAGING_SHOTS");
-    std::filesystem::path dir =
-        env ? std::filesystem::path(env) : std::filesystem::path(::testing::TempDir()) / "messaging-shots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path shotDirectory() { return wdtest::shotDirectory("WD_MESSAGING_SHOTS", "messaging-shots"); }
 
 std::shared_ptr<platform::DisplayObject> findNamed(const platform::GroupObject& group, const std::string& name) {
     for (const auto& c : group.children()) {
