@@ -105,7 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_REQUIRE(r.response == parsed);
     FUZZ_REQUIRE(r.results.is_null() || r.results.is_array());
-    if (const auto t = parsed.find("sessionToken"); t != parsed.end() && t->is_string() && !t->get<std::string>().empty())
+    // Only a login's answer opens a session; a token inside any other answer is never taken.
+    if (op != 1) {
+        FUZZ_REQUIRE(!parse.getSessionToken());
+    } else if (const auto t = parsed.find("sessionToken");
+               t != parsed.end() && t->is_string() && !t->get<std::string>().empty()) {
         FUZZ_REQUIRE(parse.getSessionToken() == t->get<std::string>());
+    }
     return 0;
 }
