@@ -80,7 +80,8 @@ def disc(cx, cy, r):
     return ellipse(cx, cy, r, r)
 
 
-def ellipse(cx, cy, rx, ry, angle=0.0):
+def _oval(cx, cy, rx, ry, angle=0.0):
+    """The closed outline of an ellipse, turned by angle degrees."""
     start, segs = _arc_points(0, 0, 1, 0, 360)
     c = fontforge.contour()
     c.moveTo(*start)
@@ -88,10 +89,14 @@ def ellipse(cx, cy, rx, ry, angle=0.0):
         c.cubicTo(c1, c2, p)
     c1, c2, _ = segs[-1]
     c.cubicTo(c1, c2, start)
-    c = _closed(c)
+    c.closed = True
     m = psMat.compose(psMat.scale(rx, ry), psMat.rotate(math.radians(angle)))
     c.transform(psMat.compose(m, psMat.translate(cx, cy)))
-    return _layer(_closed(c))
+    return c
+
+
+def ellipse(cx, cy, rx, ry, angle=0.0):
+    return _layer(_closed(_oval(cx, cy, rx, ry, angle)))
 
 
 def polygon(points):
@@ -144,17 +149,7 @@ def curve(p0, c1, c2, p3, width=LINE):
 
 
 def ring(cx, cy, r, width=LINE, ry=None):
-    ry = r if ry is None else ry
-    start, segs = _arc_points(0, 0, 1, 0, 360)
-    c = fontforge.contour()
-    c.moveTo(*start)
-    for c1, c2, p in segs[:-1]:
-        c.cubicTo(c1, c2, p)
-    c1, c2, _ = segs[-1]
-    c.cubicTo(c1, c2, start)
-    c.closed = True
-    c.transform(psMat.compose(psMat.scale(r, ry), psMat.translate(cx, cy)))
-    return _stroked(c, width)
+    return _stroked(_oval(cx, cy, r, r if ry is None else ry), width)
 
 
 def both(make):
