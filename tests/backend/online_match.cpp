@@ -132,8 +132,10 @@ protected:
     // the record as the game screen would; the save goes through the match manager.
     void move(Player& p, MoveKind kind, const std::function<std::string(MatchState&, wd::MatchGame&)>& change,
               const std::vector<std::pair<int, wd::SquarePos>>& tiles = {},
-              std::vector<wd::StatisticCall>* statistics = nullptr) {
+              std::vector<wd::StatisticCall>* statistics = nullptr, const std::string& heardOf = "") {
         auto m = fetch(p);
+        // The fetch brings the move the push told of.
+        if (!heardOf.empty()) EXPECT_EQ(m->pushMessage.value_or(""), heardOf);
         const auto me = p.app().user().loggedInUser.username;
         const int number = wd::currentGameNoInt(*m, me);
         wd::MatchGame& game = *m->game(number);
@@ -286,12 +288,12 @@ TEST_F(OnlineMatch, TwoPlayersPlayAWholeMatchEveryMoveReachingTheOtherByPushAndF
 
     // Bob swaps three tiles.
     const std::string bobSwap = wd::formatText(text("%s swapped %s tile%s"), {b, 3, text("pluraliser")});
-    move(bob, MoveKind::swapped, [&](MatchState&, wd::MatchGame&) { return bobSwap; });
+    move(bob, MoveKind::swapped, [&](MatchState&, wd::MatchGame&) { return bobSwap; }, {}, nullptr, annFirst);
     alertArrives(ann, "Your Turn!", bobSwap);
 
     // Ann passes.
     const std::string annPass = wd::formatText(text("%s passed on their turn"), {a});
-    move(ann, MoveKind::passed, [&](MatchState&, wd::MatchGame&) { return annPass; });
+    move(ann, MoveKind::passed, [&](MatchState&, wd::MatchGame&) { return annPass; }, {}, nullptr, bobSwap);
     alertArrives(bob, "Your Turn!", annPass);
 
     // Bob writes in the chat.
@@ -313,7 +315,7 @@ TEST_F(OnlineMatch, TwoPlayersPlayAWholeMatchEveryMoveReachingTheOtherByPushAndF
             bobEnds = wd::movePushText(pushTexts(), b, "DOG", 12, true, false, end.resultText);
             g.endGameMessage = bobEnds;
             return bobEnds;
-        }, word);
+        }, word, nullptr, annPass);
     }
     alertArrives(ann, "GAME OVER", bobEnds);
     settle();
@@ -323,7 +325,9 @@ TEST_F(OnlineMatch, TwoPlayersPlayAWholeMatchEveryMoveReachingTheOtherByPushAndF
         Player& other = p == &ann ? bob : ann;
         std::optional<MatchState> advanced;
         p->games().finishedAdvancingToNextGameAndReturnedMatchState = [&](const MatchState& m) { advanced = m; };
-        p->games().advanceToNextOnlineGameForMatchStateWithTiles(*fetch(*p), {});
+        const auto before = fetch(*p);
+        if (p == &ann) EXPECT_EQ(before->pushMessage.value_or(""), bobEnds) << "the fetch brings the end of game 1";
+        p->games().advanceToNextOnlineGameForMatchStateWithTiles(*before, {});
         ASSERT_TRUE(pump([&] { return advanced.has_value() && p->idle(); }));
         const auto pushed = p->app().databaseManager().metaDataForMatchWithObjectId(matchId);
         const std::string sent = pushed.contains(wd::metaDataColumns::lastSentPushMessage)
