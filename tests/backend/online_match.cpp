@@ -27,6 +27,7 @@
 #include "support/AppBackends.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
+#include "support/OnlineMatchRecord.h"
 #include "support/TestApplication.h"
 
 using Json = nlohmann::json;
@@ -220,21 +221,8 @@ TEST_F(OnlineMatch, TwoPlayersPlayAWholeMatchEveryMoveReachingTheOtherByPushAndF
     }
 
     // Ann creates the match on a 7 × 7 board: she is Blue and starts, bob is Red.
-    std::map<std::string, wd::MatchPlayer> players;
-    for (const auto& [color, p] : {std::pair<std::string, Player*>{wd::blue, &ann}, {wd::red, &bob}}) {
-        wd::MatchPlayer seat;
-        seat.username = p->account.username;
-        seat.objectId = p->account.id;
-        seat.color = color;
-        players[color] = seat;
-    }
-    wd::MatchOptions options;
-    options.firstTurnPlayerColor = wd::blue;
-    options.matchType = wd::turnBasedPlay;
-    options.boardSize = 7;
-    options.matchCreatorUsername = ann.account.username;
-    auto created = std::make_shared<MatchState>(
-        MatchState::newWithPlayersAndOptions(players, options, ann.app().clock(), ann.account.username));
+    auto created = std::make_shared<MatchState>(wdtest::newOnlineMatch(
+        ann.app().clock(), {ann.account.username, ann.account.id}, {bob.account.username, bob.account.id}));
     ann.games().createNewOnlineMatchWithMatchState(created, [&](const std::string& id) { matchId = id; });
     ASSERT_TRUE(pump([&] { return !matchId.empty(); }));
     settle();

@@ -19,6 +19,7 @@
 #include "game/screen/GameSceneLoading.h"
 #include "match/Modals.h"
 #include "support/AppBackends.h"
+#include "support/OnlineMatchRecord.h"
 #include "support/TestApplication.h"
 
 using Json = nlohmann::json;
@@ -379,20 +380,7 @@ struct Profile {
 };
 
 Json listedMatch(const platform::Clock& clock, const std::string& id) {
-    std::map<std::string, wd::MatchPlayer> players;
-    for (const auto& [color, name, uid] : {std::tuple{wd::blue, "annlee", "u1"}, {wd::red, "bobby", "u2"}}) {
-        wd::MatchPlayer p;
-        p.username = name;
-        p.objectId = uid;
-        p.color = color;
-        players[color] = p;
-    }
-    wd::MatchOptions options;
-    options.firstTurnPlayerColor = wd::blue;
-    options.matchType = wd::turnBasedPlay;
-    options.boardSize = 7;
-    options.matchCreatorUsername = "annlee";
-    auto m = wd::MatchState::newWithPlayersAndOptions(players, options, clock, "annlee");
+    auto m = wdtest::newOnlineMatch(clock, {"annlee", "u1"}, {"bobby", "u2"});
     m.objectId = id;
     return m.toJson();
 }
