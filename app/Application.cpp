@@ -254,7 +254,11 @@ void Application::startUp(Backend backend) {
     // The push listener; pushes that waited in the inbox launched the app and go to it at once.
     pushRegistration_ = std::make_unique<PushRegistration>(*parse_, *databaseManager_, *defaults_,
                                                            device_.platformName, installationId_);
-    pushService_->setListener([this](const platform::PushEvent& e) { pushRegistration_->handle(e); });
+    startPushRouting();
+    pushService_->setListener([this](const platform::PushEvent& e) {
+        pushRegistration_->handle(e);
+        routeKeptPushes();
+    });
     for (const auto& push : pushService_->takeLaunchPushes()) pushRegistration_->handle(push);
     pushPoller_ = eventLoop_.addPoller([this] { pushService_->poll(); });
 
@@ -279,6 +283,55 @@ void Application::makeInstallationId() {
     }
     installationId_ = platform::makeUuid();
     databaseManager_->userDefaultsUpdateValueWithKey(installationId_, userDefaultKeys::installationId);
+}
+
+void Application::startPushRouting() {
+    pushRouter_ = std::make_unique<PushRouter>(PushRouter::Services{
+        .strings = *localizedStrings_,
+        .alerts = *matchModals_,
+        .database = *databaseManager_,
+        .events = eventBus_,
+        .appState = appState_,
+        .activityIndicator = activityIndicator_,
+        .currentSceneName = [this] { return helperMethods_->currentSceneName(); },
+        .loggedInUsername = [this] { return user_->loggedInUser.username; },
+        .listedMatch = [this](const std::string& id) -> const MatchState* {
+            const auto it = gameManager_->listOfMatches.find(id);
+            return it == gameManager_->listOfMatches.end() ? nullptr : &it->second;
+        },
+        .fetchAllMatches = [this] { fetchAllMatches(); },
+        .fetchAndOpenMatch =
+            [this](const std::string& id, bool busyOverlay) {
+                gameManager_->fetchMatchStateWithObjectIdAndProgressHUDThenOptionallyLoadPlayingBoard(id, busyOverlay,
+                                                                                                     true);
+            },
+        .displayLoginDialog = [this] { loginManager_->displayLoginDialog(); },
+        .playPushSound = [this] { sounds_->play(Sound::magic); },
+        .playsPushSound = device_.platformName != "Android",
+    });
+    // The pushes that launched the app, and those that came before the list was fetched,
+    // wait for the first fetch: routed earlier, every one of them would find no match.
+    eventBus_.addEventListener(
+        GameManager::allMatchesWereFetched,
+        [this](const platform::Event&) {
+            allMatchesFetched_ = true;
+            routeKeptPushes();
+        },
+        &scope_);
+}
+
+// One push at a time, oldest first, each once: a push leaves the queue before it is routed,
+// and a push that arrives while one is routed waits for the loop below.
+void Application::routeKeptPushes() {
+    if (!allMatchesFetched_ || routingPushes_) return;
+    routingPushes_ = true;
+    auto& kept = pushRegistration_->keptPushes();
+    while (!kept.empty()) {
+        const nlohmann::json push = std::move(kept.front());
+        kept.pop_front();
+        pushRouter_->route(push);
+    }
+    routingPushes_ = false;
 }
 
 MainMenuScene::Services Application::mainMenuServices() {

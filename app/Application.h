@@ -10,6 +10,7 @@
 #include "app/MoveReminder.h"
 #include "app/Options.h"
 #include "app/PushRegistration.h"
+#include "app/PushRouter.h"
 #include "app/UserRefresh.h"
 #include "core/AppState.h"
 #include "core/Colors.h"
@@ -193,6 +194,9 @@ public:
     [[nodiscard]] platform::LocalNotifications& localNotifications() { return *localNotifications_; }
     [[nodiscard]] platform::PushService& pushService() { return *pushService_; }
     [[nodiscard]] PushRegistration& pushRegistration() { return *pushRegistration_; }
+    // Routes the kept pushes, oldest first, once the first fetch of all matches has landed;
+    // from then on each push as it arrives.
+    [[nodiscard]] PushRouter& pushRouter() { return *pushRouter_; }
     // What the game screen is made with (its scene is registered as "gameScene").
     [[nodiscard]] GameSceneServices gameSceneServices();
     // The game screen's seams, filled with the app's modals and match manager.
@@ -234,6 +238,9 @@ private:
     // Suspend and exit: the move reminder, then the icon badge.
     void applicationWillStop();
     void fetchAllMatches();
+    // The push router's services, and the drain of the kept pushes.
+    void startPushRouting();
+    void routeKeptPushes();
 
     Options options_;
     platform::Settings settings_;
@@ -293,6 +300,9 @@ private:
     std::unique_ptr<platform::PushService> pushService_;
     platform::PollerId pushPoller_ = 0;
     std::unique_ptr<PushRegistration> pushRegistration_;
+    std::unique_ptr<PushRouter> pushRouter_;
+    bool allMatchesFetched_ = false;  // the first fetch of all matches has landed
+    bool routingPushes_ = false;
     std::unique_ptr<platform::MailComposer> mailComposer_;
     std::unique_ptr<platform::LinkOpener> linkOpener_;
     std::unique_ptr<platform::VideoPlayer> videoPlayer_;

@@ -1,8 +1,8 @@
 // A push payload as it reaches this device: the JSON that the push service delivers
 // ({alert, badge, sound, custom {matchObjectId, alertTitle, numberOfWordsOnBoard}}).
-// The router that acts on it is not built yet; this target drives what reads a payload
-// today: the JSON decoding, the lenient field readers that stored records use (the word
-// count comes as text), and the filling of the alert text into a sentence.
+// The router that acts on it has a target of its own (push_router); this one drives the
+// readers of a payload: the JSON decoding, the lenient field readers that stored records
+// use (the word count comes as text), and the filling of the alert text into a sentence.
 #include "FuzzCheck.h"
 #include "JsonText.h"
 #include "core/TextFormat.h"

@@ -69,6 +69,9 @@ public:
 
     // The app-wide event raised after every change of the list of matches.
     static constexpr const char* matchListsWereUpdated = "matchListsWereUpdated";
+    // Raised (after matchListsWereUpdated) when a fetch of all matches has landed: answered,
+    // failed, or not sent for want of a login or a connection; not for a fetch skipped as too soon.
+    static constexpr const char* allMatchesWereFetched = "allMatchesWereFetched";
     static constexpr const char* pushSound = "magic.wav";
     // Raised when a save fails or finds no connection; the game screen puts its match back.
     static constexpr const char* updateServerFailed = "updateServerFailed";
@@ -189,7 +192,8 @@ public:
         const std::string& message, const std::optional<std::string>& deviceType,
         const std::optional<std::string>& devicePushId, const std::optional<std::string>& matchObjectId,
         const std::optional<std::string>& alertTitle, bool recordAsLastSent,
-        std::optional<int> numberOfWordsOnBoard, std::optional<MoveKind> moveKind = std::nullopt);
+        std::optional<int> numberOfWordsOnBoard, std::optional<MoveKind> moveKind = std::nullopt,
+        bool gameOver = false);
     // Challenges every other seated player, Defaults.challengePushMessageDelay after the
     // call, with the push ids the list of matches holds for the match by then.
     void sendChallengePushMessagesForMatchState(const MatchState& match);

@@ -87,6 +87,7 @@ void GameManager::fetchAllMatchesWithProgressHUD(bool showHUD) {
     if (!internetIsAvailable() || !me || !myId) {
         mergePassAndPlayMatches();
         s.events.dispatchEvent(platform::Event(matchListsWereUpdated));
+        s.events.dispatchEvent(platform::Event(allMatchesWereFetched));
         return;
     }
     Json either = Json::array();
@@ -106,6 +107,7 @@ void GameManager::fetchAllMatchesWithProgressHUD(bool showHUD) {
         }
         mergePassAndPlayMatches();
         services().events.dispatchEvent(platform::Event(matchListsWereUpdated));
+        services().events.dispatchEvent(platform::Event(allMatchesWereFetched));
     }));
 }
 
@@ -172,13 +174,18 @@ void GameManager::openFetchedMatch(const MatchState& match) {
     Services& s = services();
     const std::string showing = s.helperMethods.currentSceneName();
     if (showing == gameSceneName) {
+        // The game screen is already up: it takes the match, and nothing is left to wait for.
+        s.activityIndicator.setActive(false);
         s.events.dispatchEvent(platform::Event(loadNewMatchFromPlayNowButton).with("matchState", match));
         return;
     }
-    s.helperMethods.pushToScene(SceneChange{.sceneName = gameSceneName,
-                                            .effect = slideLeft,
-                                            .params = {{"matchState", match}},
-                                            .sceneToRemove = showing});
+    // A change the navigation guard refuses (another one is under way) opens nothing, so
+    // the wait it was marking is over.
+    if (!s.helperMethods.pushToScene(SceneChange{.sceneName = gameSceneName,
+                                                 .effect = slideLeft,
+                                                 .params = {{"matchState", match}},
+                                                 .sceneToRemove = showing}))
+        s.activityIndicator.setActive(false);
 }
 
 void GameManager::refreshSavesRowGameNumber(MatchState& match) {

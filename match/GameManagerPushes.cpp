@@ -16,7 +16,7 @@ void GameManager::sendPushMessageToDeviceWithDeviceTypeAndDeviceIdForMatchObject
     const std::string& message, const std::optional<std::string>& deviceType,
     const std::optional<std::string>& devicePushId, const std::optional<std::string>& matchObjectId,
     const std::optional<std::string>& alertTitle, bool recordAsLastSent, std::optional<int> numberOfWordsOnBoard,
-    std::optional<MoveKind> moveKind) {
+    std::optional<MoveKind> moveKind, bool gameOver) {
     if ((deviceType && deviceType->empty()) || !devicePushId || devicePushId->empty() || !matchObjectId) return;
     Services& s = services();
 
@@ -25,6 +25,8 @@ void GameManager::sendPushMessageToDeviceWithDeviceTypeAndDeviceIdForMatchObject
                 {"alertTitle", alertTitle.value_or("")},
                 {"numberOfWordsOnBoard", numberOfWordsOnBoard ? Json(*numberOfWordsOnBoard) : Json("0")}};
     if (moveKind) custom["moveKind"] = std::string(moveKindText(*moveKind));
+    // The move ended a game or the match: the recipient titles it so without reading the text.
+    if (gameOver) custom["gameOver"] = true;
     Json where{{"channels", ""}, {"objectId", *devicePushId}};
     if (deviceType) where["deviceType"] = *deviceType;
     Json push{{"where", std::move(where)},

@@ -178,13 +178,14 @@ void GameManager::sendMovePushForMatchState(const MatchState& match, const std::
     const auto me = loggedInUsername();
     const MatchGame* game = match.game(currentGameNoInt(match, me));
     const int words = game ? game->numberOfWordsOnBoard : 0;
+    const bool over = (game != nullptr && game->gameOver) || match.matchOver;
     for (const auto& [color, seat] : match.players) {
         if (!seat.username || seat.username->empty() || seat.username == me) continue;
         if (!toEveryone && color != colorToMove) continue;
         if (!seat.deviceType || !seat.devicePushId) continue;
         sendPushMessageToDeviceWithDeviceTypeAndDeviceIdForMatchObjectID(*match.pushMessage, seat.deviceType,
                                                                          seat.devicePushId, match.objectId, "", true,
-                                                                         words, match.lastMoveKind);
+                                                                         words, match.lastMoveKind, over);
     }
 }
 

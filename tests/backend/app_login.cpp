@@ -175,15 +175,21 @@ TEST_F(AppLoginOnBackend, TheDeviceRegistersAnInstallationWhoseTokenNamesItsPush
     EXPECT_EQ(installation.body.value("installationId", ""), app.installationId());
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(pushDir) / *token));
 
-    // What the backend's push adapter writes into that inbox reaches the running game.
+    // What the backend's push adapter writes into that inbox reaches the running game: its
+    // list was fetched at start (nobody logged in), so the router shows it at once.
+    app.gameManager().listOfMatches["m1"] = wd::MatchState::create(app.clock());
     const auto inbox = std::filesystem::path(pushDir) / *token;
     {
         std::ofstream part(inbox / ".999999999999999-00000001.json");
         part << R"({"alert":"bob played CAT and scored 5","custom":{"matchObjectId":"m1"}})";
     }
     std::filesystem::rename(inbox / ".999999999999999-00000001.json", inbox / "999999999999999-00000001.json");
-    ASSERT_TRUE(waitFor(app, [&] { return !app.pushRegistration().keptPushes().empty(); }));
-    EXPECT_EQ(app.pushRegistration().keptPushes().back()["custom"]["matchObjectId"], "m1");
+    ASSERT_TRUE(waitFor(app, [&] {
+        return app.alertView().currentAlertView() &&
+               app.alertView().currentAlertViewMessage() == "bob played CAT and scored 5";
+    }));
+    EXPECT_TRUE(app.pushRegistration().keptPushes().empty());
+    EXPECT_FALSE(app.alertView().negativeButton()) << "nobody is logged in: OK alone";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/BackendDevice.h"
 #include "support/GatedTransport.h"
 #include "support/MatchManagers.h"
+#include "support/OnlineMatchRecord.h"
 #include "support/TurnHostFake.h"
 
 using platform::Millis;
@@ -50,21 +51,8 @@ TEST(LoadingFromBackend, AMoveSavedByOneDeviceIsLaidOutAndReplayedByTheOther) {
     Device annDevice(accounts, ann), bobDevice(accounts, bob);
 
     // Ann creates the match on a 7 × 7 board.
-    std::map<std::string, wd::MatchPlayer> players;
-    for (const auto& [color, a] : {std::pair<std::string, const Account*>{wd::blue, &ann}, {wd::red, &bob}}) {
-        wd::MatchPlayer p;
-        p.username = a->username;
-        p.objectId = a->id;
-        p.color = color;
-        players[color] = p;
-    }
-    wd::MatchOptions options;
-    options.firstTurnPlayerColor = wd::blue;
-    options.matchType = wd::turnBasedPlay;
-    options.boardSize = 7;
-    options.matchCreatorUsername = ann.username;
-    auto created = std::make_shared<MatchState>(
-        MatchState::newWithPlayersAndOptions(players, options, annDevice.m.app->clock(), ann.username));
+    auto created = std::make_shared<MatchState>(wdtest::newOnlineMatch(
+        annDevice.m.app->clock(), {ann.username, ann.id}, {bob.username, bob.id}));
     std::string id;
     annDevice.games().createNewOnlineMatchWithMatchState(created, [&](const std::string& made) { id = made; });
     ASSERT_TRUE(pumpUntil({&annDevice}, [&] { return !id.empty() && annDevice.idle(); }));

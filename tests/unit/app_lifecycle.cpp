@@ -360,6 +360,13 @@ TEST(PushRegistration, APushThatLaunchedTheAppIsKeptForTheRouter) {
     std::ofstream(pushes.dir / "device-launch-test" / "000000000000001-00000001.json")
         << R"({"alert":"ann played CAT and scored 5","custom":{"matchObjectId":"m1"}})";
     std::ofstream(pushes.dir / "device-launch-test" / ".000000000000002-00000002.json.part") << "{";
+    // Somebody is logged in on this profile: the pushes wait for the first fetch of their matches.
+    {
+        platform::MemorySecureStorage secrets;
+        wd::DatabaseManager store(root / "documents", secrets);
+        store.load();
+        store.userDefaultsUpdateValueWithKey("u1", wd::userDefaultKeys::loggedInUser);
+    }
 
     ScriptedTransport* transport = nullptr;
     wd::Options o;
