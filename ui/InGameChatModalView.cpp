@@ -80,13 +80,14 @@ void InGameChatView::replaceMessages(const std::vector<InGameChatMessage>& messa
 void InGameChatView::compose() {
     if (!ownerAlive_.lock() || isHiding()) return;
     const InGameChatServices& s = owner_->s_;
-    std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
-    s.compose.show(ui_.strings.localize("CANCEL"), ui_.strings.localize("SEND"), {}, [weak](const std::string& text) {
-        auto v = std::static_pointer_cast<InGameChatView>(weak.lock());
-        if (!v || !v->ownerAlive_.lock() || !v->match_) return;
-        // The manager refreshes the seats' push ids for the message's pushes itself.
-        if (const auto& send = v->owner_->s_.sendMessage) send(*v->match_, text);
-    });
+    // The message goes to this chat's match also when the sheet has been closed meanwhile (the
+    // back key closes the sheet under the dialog). The manager refreshes the seats' push ids
+    // for the message's pushes itself.
+    s.compose.show(ui_.strings.localize("CANCEL"), ui_.strings.localize("SEND"), {},
+                   [owner = owner_, alive = ownerAlive_, match = match_](const std::string& text) {
+                       if (!alive.lock() || !match) return;
+                       if (const auto& send = owner->s_.sendMessage) send(*match, text);
+                   });
 }
 
 void InGameChatView::showDropDownWithMessage(const std::string& message) {

@@ -148,6 +148,7 @@ TEST_F(ChatOnBackend, TwoPlayersChatAndTheMarkerFollowsEachOnesReadFlag) {
     wd::GameScene* bobScreen = openGameScreen(bobApp, match.id);
     ASSERT_NE(bobScreen, nullptr);
     ASSERT_TRUE(waitFor(bobApp, [&] { return markerAlpha(*bobScreen) > 0.99; })) << markerAlpha(*bobScreen);
+    EXPECT_TRUE(bobApp.renderer().writeStagePng(wdtest::ModalHarness::shotFolder() / "chat-marker.png"));
 
     // He reads it: the marker goes, the record says he has read it.
     auto bobChat = openChat(bobApp, *bobScreen);
@@ -158,6 +159,7 @@ TEST_F(ChatOnBackend, TwoPlayersChatAndTheMarkerFollowsEachOnesReadFlag) {
     EXPECT_FALSE(onTheRight(*bobChat, 0)) << "ann's message stands on the left";
     EXPECT_LT(markerAlpha(*bobScreen), 0.01);
     EXPECT_EQ(chatRecord(bob, match.chatId)["readByRed"], true);
+    EXPECT_TRUE(bobApp.renderer().writeStagePng(wdtest::ModalHarness::shotFolder() / "chat-on-game-screen.png"));
 
     // A chat push while his chat is open updates the chat, with the chat sound.
     annChat = openChat(annApp, *annScreen);

@@ -319,9 +319,19 @@ TEST(InGameChat, OpeningScrollsToTheNewestAndASentMessageShowsAtOnce) {
     h.wait(animation + 50);
     EXPECT_EQ(h.compose.currentAlertView(), nullptr);
 
-    // A hook that comes back after the chat has closed does nothing.
-    view->hide();
+    // The back key closes the chat under an open dialog: its SEND still reaches the match.
+    h.tap(view->bar()->rightButton());
+    h.wait(animation + 50);
+    h.tap(h.compose.textBox());
+    h.type("still sent");
+    h.press("back");
     h.wait(slide + 50);
+    EXPECT_EQ(h.chat.currentView(), nullptr);
+    ASSERT_NE(h.compose.currentAlertView(), nullptr);
+    h.tap(h.compose.rightButton());
+    EXPECT_EQ(h.sent, (std::vector<std::string>{"your move", "still sent"}));
+
+    // A hook that comes back after the chat has closed does nothing.
     h.hook(record({said("bob", "late")}));
     EXPECT_EQ(view->messages().size(), 3U);
 }
