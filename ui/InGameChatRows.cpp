@@ -33,6 +33,8 @@ std::pair<double, double> InGameChatModalView::labelWidthAndHeightForTextWithFon
     o.fontSize = fontSize;
     o.align = platform::TextAlign::Left;
     const auto natural = ui_.ui.display.newText(o);
+    // A text no wider than the limit lays out the same wrapped: one layout does.
+    if (natural->width() <= max) return {natural->width(), natural->height()};
     o.width = max;
     const auto wrapped = ui_.ui.display.newText(o);
     return {std::min(natural->width(), wrapped->width()), std::max(natural->height(), wrapped->height())};
