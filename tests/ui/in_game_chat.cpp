@@ -529,3 +529,18 @@ TEST(InGameChatOnTheApp, TheScreensSeamsSeeTheStatisticsPopupAndTheOpenChat) {
     app->advance(platform::Millis{slide + 50});
     EXPECT_FALSE(turns.chatViewIsOpen());
 }
+
+TEST(InGameChat, PictureOnAPhone) {
+    ChatHarness h(640, 1136);
+    auto view = h.open(threeSeatMatch());
+    h.answer(record({said("bob", "Hi!"), said("ann", "Hello bob, good luck with this one."),
+                     said("bob", "Thanks. Watch out for a big word on the apex star before the end of this game."),
+                     said("ann", "ok")}));
+    h.wait(100);
+    const auto shot = h.shoot("chat-phone");
+    EXPECT_GE(wdtest::expectTextsDrawn(shot, *view, h.stage().width()), 8);
+    auto* own = h.rowPart<platform::RectObject>(3, wd::InGameChatView::bubbleName);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NEAR(own->contentBounds().xMax,
+                h.stage().width() - h.app->defaults().chatHistorySpeechBubbleToScreenEdgeMargin, 0.5);
+}
