@@ -239,6 +239,7 @@ void Application::startUp(Backend backend) {
     };
     tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
     moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
+    makeInGameChat();
     // The push service, and the local notifications shown by the desktop's notification
     // service (recorded instead on the manual clock of tests and scripts).
     localNotifications_ = std::make_unique<platform::LocalNotifications>(
@@ -477,6 +478,32 @@ void Application::registerSideScreens() {
     });
 }
 
+void Application::makeInGameChat() {
+    chatCompose_ = std::make_unique<AlertViewChatCompose>(*ui_);
+    GameManager& gm = *gameManager_;
+    inGameChat_ = std::make_unique<InGameChatModalView>(
+        *ui_, InGameChatServices{
+                  .dropDownAlert = *dropDownAlert_,
+                  .compose = *chatCompose_,
+                  .helperMethods = *helperMethods_,
+                  .loggedInUsername = [this] { return user_->loggedInUser.username; },
+                  .getChatHistory =
+                      [&gm](const MatchState& match, std::function<void(const std::optional<InGameChat>&)> answered) {
+                          gm.getChatHistoryForMatchState(match, std::move(answered));
+                      },
+                  .markInGameChatAsRead = [&gm](InGameChat& chat,
+                                                const MatchState& match) { gm.markInGameChatAsReadForMatchState(chat, match); },
+                  .sendMessage =
+                      [&gm](const MatchState& match, const std::string& text) {
+                          gm.updateChatHistoryAndForwardLatestMessageToOtherPlayersForMatchState(match, text);
+                      },
+                  .setNewMessageHook =
+                      [&gm](std::function<void(const InGameChat&)> hook) {
+                          gm.newMessageWasAddedToTheChatHistory = std::move(hook);
+                      },
+              });
+}
+
 GameSceneSeams Application::gameSceneSeams() {
     GameSceneSeams seams;
     // The end of a game first: the turns wrap its end popup.
@@ -520,6 +547,12 @@ TurnAndLoadingServices Application::turnAndLoadingServices() {
         .homeMessageWanted = [this] { return user_->loggedInUser.wantsHomeMessage.value_or(true); },
         .playHomeSound = [this] { sounds_->play(Sound::home); },
         .incrementStats = [this](const nlohmann::json& params) { parse_->run("incrementStats", params); },
+        .matchStatsPopupIsShowing = [this] { return matchStats_->currentAlertView() != nullptr; },
+        .chatViewIsOpen = [this] { return inGameChat_->currentView() != nullptr; },
+        .chatViewShowDropDown =
+            [this](const std::string& text) {
+                if (auto chat = inGameChat_->currentView()) chat->showDropDownWithMessage(text);
+            },
     };
 }
 
@@ -573,6 +606,16 @@ EndGameServices Application::endGameServices() {
         loading(scene).adoptFetchedMatchState(match);
     };
     s.clearAllBoardTileLetters = [loading](GameScene& scene) { loading(scene).clearAllBoardTileLetters(); };
+    s.presentChat = [this](GameScene& scene, std::function<void()> onHide) {
+        if (const auto& match = scene.state().matchState)
+            inGameChat_->presentForMatchState(*match, [onHide = std::move(onHide)](bool) {
+                if (onHide) onHide();
+            });
+    };
+    s.chatViewIsOpen = [this] { return inGameChat_->currentView() != nullptr; };
+    s.updateChatView = [this] {
+        if (auto chat = inGameChat_->currentView()) chat->update();
+    };
     s.deviceValues = [this] {
         return std::vector<std::string>{"", device_.platformName, device_.model, "", device_.deviceId, "",
                                         defaults_->wendrakeVersion, ""};

@@ -52,11 +52,13 @@
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
 #include "ui/AlertView.h"
+#include "ui/AlertViewChatCompose.h"
 #include "ui/AlertViewMatchStats.h"
 #include "ui/AlertViewLogin.h"
 #include "ui/ComposerGUIHelperMethods.h"
 #include "ui/DropDownAlert.h"
 #include "ui/GUIComposerReader.h"
+#include "ui/InGameChatModalView.h"
 #include "ui/MatchModals.h"
 #include "ui/MoreButtonBar.h"
 #include "ui/ProgressHUD.h"
@@ -213,6 +215,9 @@ public:
     // What the game screen's end of a game and more-menu are made with.
     [[nodiscard]] EndGameServices endGameServices();
     [[nodiscard]] AlertViewMatchStats& matchStats() { return *matchStats_; }
+    // The in-game chat and its compose dialog.
+    [[nodiscard]] InGameChatModalView& inGameChat() { return *inGameChat_; }
+    [[nodiscard]] AlertViewChatCompose& chatCompose() { return *chatCompose_; }
 
     // What the tile-messaging screen is made with, and where it shares its picture (mail
     // is empty until a mail composer is wired in; photos go to the pictures folder).
@@ -233,6 +238,7 @@ private:
     void makeInstallationId();
     void showFirstScene();
     void registerSideScreens();
+    void makeInGameChat();
     // Start and resume: the user refresh, the keyboard dropped, the app-opened report.
     void applicationDidStart();
     // Suspend and exit: the move reminder, then the icon badge.
@@ -295,6 +301,8 @@ private:
     std::unique_ptr<TextDocumentDisplayModalView> textDocument_;
     std::unique_ptr<TableViewModalTemplate> tableViewModal_;
     std::unique_ptr<MoreButtonBar> moreButtonBar_;
+    std::unique_ptr<AlertViewChatCompose> chatCompose_;
+    std::unique_ptr<InGameChatModalView> inGameChat_;
     std::unique_ptr<UserRefresh> userRefresh_;
     std::unique_ptr<platform::LocalNotifications> localNotifications_;
     std::unique_ptr<platform::PushService> pushService_;

@@ -1195,6 +1195,18 @@ void newChatMessage(Pen& p) {
     p.fill();
 }
 
+// The chat bubble's tail, white so the chat tints it in the bubble's colour. It stands with
+// its centre on the bubble's outer edge and its bottom on the bubble's: the inner half fills
+// the bubble's rounded corner, the outer half curves out to a point at the bottom.
+void chatBubblePointer(Pen& p, bool right) {
+    auto x = [right](double v) { return right ? 1 - v : v; };
+    p.move(x(1.0), 0.0);
+    p.curve(x(0.92), 0.55, x(0.55), 0.92, x(0.0), 1.0);
+    p.line(x(1.0), 1.0);
+    p.close();
+    p.fill();
+}
+
 void plusSymbol(Pen& p) {
     p.polyline({{0.5, 0.14}, {0.5, 0.86}});
     p.polyline({{0.14, 0.5}, {0.86, 0.5}});
@@ -1616,6 +1628,10 @@ std::vector<Image> images() {
         {"Assets/Miscellaneous/movePointer.png", 11, 11, "", movePointer, true, {}, platform::Color{1, 1, 1, 1}},
         {"Assets/Miscellaneous/newChatMessageIcon.png", 70, 70, "", newChatMessage, true},
         {"Assets/Miscellaneous/plusSymbol.png", 40, 40, "", plusSymbol},
+        {"Assets/Miscellaneous/chatBubblePointerLeft.png", 18, 18, "", [](Pen& p) { chatBubblePointer(p, false); },
+         true, {}, platform::Color{1, 1, 1, 1}},
+        {"Assets/Miscellaneous/chatBubblePointerRight.png", 18, 18, "", [](Pen& p) { chatBubblePointer(p, true); },
+         true, {}, platform::Color{1, 1, 1, 1}},
     };
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : tileImages()) list.push_back(std::move(im));

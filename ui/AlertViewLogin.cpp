@@ -156,14 +156,10 @@ void AlertViewLogin::layout(const std::shared_ptr<Showing>& showing, platform::G
 void AlertViewLogin::onInput(const std::weak_ptr<Showing>& weak, bool isUsername, const platform::UserInputEvent& e) {
     auto showing = weak.lock();
     if (!showing) return;
-    const Defaults& d = ui_.ui.defaults;
-    const bool phone = d.scaleMultiplier > 1;
     switch (e.phase) {
         case platform::InputPhase::Began:
-            if (phone) moveDialogTo(*showing, d.alertViewYPositionWhenKeyboardDisplayedOnPhone);
-            break;
         case platform::InputPhase::Ended:
-            if (phone && !showing->submitted) moveDialogTo(*showing, ui_.ui.stage.height() / 2);
+            showing->modal->followKeyboard(e.phase, showing->submitted);
             break;
         case platform::InputPhase::Editing:
             if (isUsername && !e.text.empty()) {
@@ -184,17 +180,6 @@ void AlertViewLogin::onInput(const std::weak_ptr<Showing>& weak, bool isUsername
             }
             break;
     }
-}
-
-void AlertViewLogin::moveDialogTo(Showing& showing, double y) {
-    auto group = showing.modal->group();
-    if (!group) return;
-    ui_.ui.transitions.cancel(showing.move);
-    platform::TransitionParams p;
-    p.time = ui_.ui.defaults.alertViewAnimationTime;
-    p.x = ui_.ui.stage.width() / 2;
-    p.y = y;
-    showing.move = ui_.ui.transitions.to(group, std::move(p), &showing.scope);
 }
 
 bool AlertViewLogin::isComplete(const Showing& showing) {

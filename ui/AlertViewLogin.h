@@ -82,14 +82,11 @@ private:
         std::unique_ptr<ModalPresentation> modal;
         std::weak_ptr<platform::TextField> username, second;
         std::weak_ptr<platform::ImageButton> negative, positive, forgotButton;
-        platform::TransitionId move = 0;
-        platform::Scope scope;  // the moves clear of the keyboard
     };
 
     void present(Request request);
     void layout(const std::shared_ptr<Showing>& showing, platform::GroupObject& group, const Request& request);
     void onInput(const std::weak_ptr<Showing>& weak, bool isUsername, const platform::UserInputEvent& e);
-    void moveDialogTo(Showing& showing, double y);
     [[nodiscard]] static bool isComplete(const Showing& showing);
     void positive(const std::shared_ptr<Showing>& showing);
     void negative(const std::shared_ptr<Showing>& showing);

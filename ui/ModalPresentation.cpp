@@ -92,6 +92,25 @@ void ModalPresentation::close(std::function<void()> onClosed) {
         1, &scope_);
 }
 
+void ModalPresentation::followKeyboard(platform::InputPhase phase, bool stayUp) {
+    const Defaults& d = ui_.ui.defaults;
+    auto g = group_.lock();
+    if (!g || d.scaleMultiplier <= 1) return;
+    double y = 0;
+    if (phase == platform::InputPhase::Began)
+        y = d.alertViewYPositionWhenKeyboardDisplayedOnPhone;
+    else if (phase == platform::InputPhase::Ended && !stayUp)
+        y = ui_.ui.stage.height() / 2;
+    else
+        return;
+    ui_.ui.transitions.cancel(move_);
+    platform::TransitionParams p;
+    p.time = d.alertViewAnimationTime;
+    p.x = ui_.ui.stage.width() / 2;
+    p.y = y;
+    move_ = ui_.ui.transitions.to(g, std::move(p), &scope_);
+}
+
 void ModalPresentation::swallowTouches(platform::DisplayObject& object) {
     object.addTouchListener([](const platform::TouchEvent&) { return true; });
     object.addTapListener([](const platform::TapEvent&) { return true; });

@@ -11,6 +11,8 @@
 #include "platform/Display.h"
 #include "platform/ImageButton.h"
 #include "platform/Scope.h"
+#include "platform/TextInput.h"
+#include "platform/Transitions.h"
 #include "ui/UiContext.h"
 
 namespace wd {
@@ -38,6 +40,11 @@ public:
     // removed and then `onClosed` runs. Only the first call counts.
     void close(std::function<void()> onClosed = {});
     [[nodiscard]] bool isClosing() const { return closing_; }
+    // On phone-scale screens (Defaults.scaleMultiplier above 1) the group keeps clear of the
+    // keyboard of a text field in it: "began" lifts it to
+    // Defaults.alertViewYPositionWhenKeyboardDisplayedOnPhone and "ended" brings it back to the
+    // centre unless `stayUp`, each over the alert time. Other phases and screens change nothing.
+    void followKeyboard(platform::InputPhase phase, bool stayUp);
 
     // Null once removed.
     [[nodiscard]] std::shared_ptr<platform::GroupObject> group() const { return group_.lock(); }
@@ -64,6 +71,7 @@ private:
     std::weak_ptr<platform::GroupObject> group_;
     std::weak_ptr<platform::RectObject> dimmer_;
     bool closing_ = false;
+    platform::TransitionId move_ = 0;
     platform::Scope scope_;
 };
 

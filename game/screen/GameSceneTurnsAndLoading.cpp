@@ -243,7 +243,16 @@ void GameSceneTurnsAndLoading::showDropDown(const std::string& text, bool withSo
             text, std::static_pointer_cast<platform::GroupObject>(bar->shared_from_this()), withSound);
 }
 bool GameSceneTurnsAndLoading::dropDownIsShowing() { return s_.dropDownAlert.currentAlertView() != nullptr; }
-void GameSceneTurnsAndLoading::updateNewChatMessageMarker() {}
+bool GameSceneTurnsAndLoading::matchStatsPopupIsShowing() {
+    return s_.matchStatsPopupIsShowing && s_.matchStatsPopupIsShowing();
+}
+bool GameSceneTurnsAndLoading::chatViewIsOpen() { return s_.chatViewIsOpen && s_.chatViewIsOpen(); }
+void GameSceneTurnsAndLoading::chatViewShowDropDown(const std::string& text) {
+    if (s_.chatViewShowDropDown) s_.chatViewShowDropDown(text);
+}
+void GameSceneTurnsAndLoading::updateNewChatMessageMarker() {
+    if (scene_.seams().updateNewChatMessageMarker) scene_.seams().updateNewChatMessageMarker(scene_);
+}
 void GameSceneTurnsAndLoading::showEndOfGamePopup() {
     if (endOfGamePopup_) endOfGamePopup_(scene_);
 }

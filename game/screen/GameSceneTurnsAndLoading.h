@@ -45,6 +45,10 @@ struct TurnAndLoadingServices {
     std::function<void()> playHomeSound;
     // Parse::run("incrementStats", params); it must outlive the screen.
     std::function<void(const nlohmann::json& params)> incrementStats;
+    // The modals over the screen: the match statistics popup, and the chat with its banner.
+    std::function<bool()> matchStatsPopupIsShowing;
+    std::function<bool()> chatViewIsOpen;
+    std::function<void(const std::string& text)> chatViewShowDropDown;
 };
 
 class GameSceneTurnsAndLoading final : public TurnAndLoadingHost {
@@ -101,9 +105,9 @@ public:
     void hideBusyOverlay() override;
     void showDropDown(const std::string& text, bool withSound) override;
     bool dropDownIsShowing() override;
-    bool matchStatsPopupIsShowing() override { return false; }  // comes with the statistics popup
-    bool chatViewIsOpen() override { return false; }            // comes with the chat view
-    void chatViewShowDropDown(const std::string&) override {}
+    bool matchStatsPopupIsShowing() override;
+    bool chatViewIsOpen() override;
+    void chatViewShowDropDown(const std::string& text) override;
     void updateNewChatMessageMarker() override;
     void showEndOfGamePopup() override;
     bool internetIsAvailable() override;

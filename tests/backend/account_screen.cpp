@@ -9,6 +9,7 @@
 #include "match/GameManager.h"
 #include "platform/Http.h"
 #include "screens/AccountScene.h"
+#include "support/AppOnBackend.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
 #include "support/SideScreens.h"
@@ -18,20 +19,13 @@ using wd::AccountScene;
 
 namespace {
 
-class AccountOnBackend : public ::testing::Test {
+class AccountOnBackend : public wdtest::AppOnBackend {
 protected:
-    void SetUp() override {
-        config = wdtest::BackendConfig::fromEnvironment();
-        if (!config) GTEST_SKIP() << "no local backend: run scripts/backend start and eval \"$(scripts/backend env)\"";
-        client = std::make_unique<wdtest::BackendClient>(*config);
-        accounts = std::make_unique<wdtest::BackendAccounts>(*client);
-    }
-    [[nodiscard]] std::unique_ptr<wdtest::SideScreens> start() {
+    [[nodiscard]] std::unique_ptr<wdtest::SideScreens> startScreens() {
         return std::make_unique<wdtest::SideScreens>(
             wd::Application::Backend{std::make_unique<platform::HttpClient>(),
                                      std::make_unique<wdtest::ReachableConnectivity>()},
-            std::vector<std::pair<std::string, std::string>>{
-                {"parseServerURL", config->serverUrl}, {"parseAppId", config->appId}, {"parseAPIKey", config->apiKey}});
+            backendSettings());
     }
     static AccountScene* screen(wdtest::SideScreens& s) {
         return dynamic_cast<AccountScene*>(s.app->sceneManager().scene(AccountScene::sceneName));
@@ -73,16 +67,13 @@ protected:
         ASSERT_EQ(s.app->user().loggedInUser.username, username);
     }
 
-    std::optional<wdtest::BackendConfig> config;
-    std::unique_ptr<wdtest::BackendClient> client;
-    std::unique_ptr<wdtest::BackendAccounts> accounts;
 };
 
 TEST_F(AccountOnBackend, TwoPlayersWithoutEmailSignUpAndOneAddsAnAddress) {
     const std::string first = wdtest::BackendAccounts::uniqueName("noemail"),
                       second = wdtest::BackendAccounts::uniqueName("noemail");
-    auto a = start();
-    auto b = start();
+    auto a = startScreens();
+    auto b = startScreens();
     signUp(*a, first, "secret-1");
     signUp(*b, second, "secret-2");
     wdtest::SideScreens& s = *b;
@@ -114,7 +105,7 @@ TEST_F(AccountOnBackend, TwoPlayersWithoutEmailSignUpAndOneAddsAnAddress) {
 
 TEST_F(AccountOnBackend, DeletingAnAccountResignsTheOpenMatchOnlyThenRemovesTheUser) {
     const std::string name = wdtest::BackendAccounts::uniqueName("leaver");
-    auto t = start();
+    auto t = startScreens();
     wdtest::SideScreens& s = *t;
     wd::Application& app = *s.app;
     signUp(s, name, "secret-3");

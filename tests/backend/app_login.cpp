@@ -13,7 +13,7 @@
 
 #include "platform/Http.h"
 #include "platform/TextField.h"
-#include "support/AppBackends.h"
+#include "support/AppOnBackend.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
 #include "support/ModalHarness.h"
@@ -24,28 +24,8 @@ using platform::Millis;
 
 namespace {
 
-
-class AppLoginOnBackend : public ::testing::Test {
+class AppLoginOnBackend : public wdtest::AppOnBackend {
 protected:
-    void SetUp() override {
-        config = wdtest::BackendConfig::fromEnvironment();
-        if (!config) GTEST_SKIP() << "no local backend: run scripts/backend start and eval \"$(scripts/backend env)\"";
-        client = std::make_unique<wdtest::BackendClient>(*config);
-        accounts = std::make_unique<wdtest::BackendAccounts>(*client);
-    }
-
-    [[nodiscard]] std::unique_ptr<wdtest::TestApplication> start(const std::string& pushDir = "") {
-        return std::make_unique<wdtest::TestApplication>(
-            800, 1200, wdtest::networkBackend(),
-            std::vector<std::pair<std::string, std::string>>{{"parseServerURL", config->serverUrl},
-                                                             {"parseAppId", config->appId},
-                                                             {"parseAPIKey", config->apiKey},
-                                                             {"pushDir", pushDir}});
-    }
-    // Frames until no request is under way.
-    static void settle(wd::Application& app) {
-        waitFor(app, [&] { return !app.http().busy() && app.parse().pendingRequestCount() == 0; });
-    }
     static platform::DisplayObject* menuNamed(wd::Application& app, const char* name) {
         auto* scene = app.sceneManager().scene(wd::Application::firstSceneName);
         return scene && scene->view() ? wdtest::findNamed(*scene->view(), name) : nullptr;
@@ -55,24 +35,6 @@ protected:
         auto* in = menuNamed(app, wd::MainMenuScene::loginButtonName);
         return out && in && out->alpha() > 0.99 && in->alpha() < 0.01;
     }
-    static void tap(wd::Application& app, const platform::DisplayObject* object) {
-        ASSERT_NE(object, nullptr);
-        const auto b = object->contentBounds();
-        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-        app.stage().touch(platform::TouchPhase::Began, x, y);
-        app.advance(Millis{50});
-        app.stage().touch(platform::TouchPhase::Ended, x, y);
-    }
-    // Frames until the condition holds or the backend had ten seconds of real waits.
-    template <class F>
-    static bool waitFor(wd::Application& app, F done) {
-        for (int i = 0; i < 600 && !done(); ++i) app.advance(Millis{17});
-        return done();
-    }
-
-    std::optional<wdtest::BackendConfig> config;
-    std::unique_ptr<wdtest::BackendClient> client;
-    std::unique_ptr<wdtest::BackendAccounts> accounts;
 };
 
 TEST_F(AppLoginOnBackend, APlayerLogsInFromTheMainMenuAndIsRefreshedOnResume) {

@@ -8,23 +8,14 @@
 #include <string>
 
 #include "platform/TreeDump.h"
+#include "support/AppBackends.h"
 #include "support/ModalHarness.h"
 #include "support/ScriptedTransport.h"
 #include "support/TestApplication.h"
 
 namespace wdtest {
 
-struct ReachableConnectivity final : platform::Connectivity {
-    bool testConnection() override { return true; }
-    [[nodiscard]] bool canReportReachability() const override { return true; }
-    void addReachabilityListener(ReachabilityListener listener, platform::Scope*) override { listener(true); }
-};
-
-inline wd::Application::Backend scriptedBackend(wd::testing::ScriptedTransport*& transport) {
-    auto owned = std::make_unique<wd::testing::ScriptedTransport>();
-    transport = owned.get();
-    return {std::move(owned), std::make_unique<ReachableConnectivity>()};
-}
+using ReachableConnectivity = OnlineConnectivity;
 
 struct SideScreens {
     wd::testing::ScriptedTransport* transport = nullptr;
