@@ -50,9 +50,11 @@
 #include "platform/Stage.h"
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
+#include "ui/AddPlayerModalView.h"
 #include "ui/AlertView.h"
 #include "ui/AlertViewMatchStats.h"
 #include "ui/AlertViewLogin.h"
+#include "ui/AlertViewPlayerStats.h"
 #include "ui/ComposerGUIHelperMethods.h"
 #include "ui/DropDownAlert.h"
 #include "ui/GUIComposerReader.h"
@@ -65,6 +67,7 @@
 #include "game/screen/GameSceneEndGame.h"
 #include "game/screen/GameSceneTurnsAndLoading.h"
 #include "screens/MainMenuScene.h"
+#include "screens/MatchListScene.h"
 #include "screens/MessagingScene.h"
 #include "screens/NewMatchScene.h"
 #include "ui/UiContext.h"
@@ -188,6 +191,8 @@ public:
     [[nodiscard]] TextDocumentDisplayModalView& textDocumentDisplayModalView() { return *textDocument_; }
     [[nodiscard]] TableViewModalTemplate& tableViewModalTemplate() { return *tableViewModal_; }
     [[nodiscard]] MoreButtonBar& moreButtonBar() { return *moreButtonBar_; }
+    [[nodiscard]] AddPlayerModalView& addPlayerModalView() { return *addPlayerModalView_; }
+    [[nodiscard]] AlertViewPlayerStats& finderStatsCard() { return *finderStatsCard_; }
     [[nodiscard]] platform::Analytics& analytics() { return analytics_; }
     [[nodiscard]] platform::SocialNetwork& socialNetwork() { return socialNetwork_; }
     [[nodiscard]] platform::LocalNotifications& localNotifications() { return *localNotifications_; }
@@ -221,6 +226,8 @@ public:
     [[nodiscard]] MainMenuScene::Services mainMenuServices();
     // What the new-match screen is made with.
     [[nodiscard]] NewMatchScene::Services newMatchServices();
+    // What the match list is made with.
+    [[nodiscard]] MatchListScene::Services matchListServices();
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);
@@ -288,6 +295,9 @@ private:
     std::unique_ptr<TextDocumentDisplayModalView> textDocument_;
     std::unique_ptr<TableViewModalTemplate> tableViewModal_;
     std::unique_ptr<MoreButtonBar> moreButtonBar_;
+    // The opponent finder and the statistics card its rows open.
+    std::unique_ptr<AlertViewPlayerStats> finderStatsCard_;
+    std::unique_ptr<AddPlayerModalView> addPlayerModalView_;
     std::unique_ptr<UserRefresh> userRefresh_;
     std::unique_ptr<platform::LocalNotifications> localNotifications_;
     std::unique_ptr<platform::PushService> pushService_;

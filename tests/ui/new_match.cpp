@@ -245,3 +245,37 @@ TEST_F(NewMatch, ATypeSwitchResetsTheSeatsKeepsTheChoicesAndDisablesTheDays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NewMatch, EveryChoiceFitsItsSegmentAndTheThumbAndReadsThroughTheThumbsMask) {
+    logIn();
+    app->databaseManager().userDefaultsUpdateValueWithKey(std::string("true"), NewMatchScene::viewedHelperKey);
+    openFromMenu();
+    for (const char* name : {"numberOfPlayers", "matchType", "boardSize", "maxGuesses", "forfeitTurn"}) {
+        auto* slider = screen().slider(name);
+        ASSERT_NE(slider, nullptr) << name;
+        ASSERT_TRUE(slider->selectedLabelGroup && slider->nonSelectedLabelGroup) << name;
+        ASSERT_TRUE(slider->selectedLabelGroup->mask()) << name;
+        EXPECT_TRUE(slider->selectedLabelGroup->mask()->path.ends_with("Mask.png")) << name;
+        const auto& choices = slider->nonSelectedLabelGroup->children();
+        const double segment = slider->sliderBar().width() / static_cast<double>(choices.size());
+        const double thumb = slider->thumbImage().width() - slider->thumbImage().height() / 2;
+        for (const auto& c : choices) {
+            const double w = c->contentBounds().width();
+            EXPECT_LT(w, segment) << name;
+            EXPECT_LT(w, thumb) << name << ": a choice under the thumb stays inside its straight part";
+        }
+        // The mask's centre is the thumb's centre.
+        const double maskCentre =
+            slider->selectedLabelGroup->localToContent(slider->selectedLabelGroup->maskX(), 0).x;
+        EXPECT_NEAR(maskCentre, centreOf(slider->thumbImage()).x, 1.0) << name;
+    }
+    dragSlider("maxGuesses", 3, 4);
+    auto* slider = screen().slider("maxGuesses");
+    EXPECT_NEAR(slider->selectedLabelGroup->localToContent(slider->selectedLabelGroup->maskX(), 0).x,
+                centreOf(slider->thumbImage()).x, 1.0);
+    EXPECT_TRUE(app->renderer().writeStagePng(wdtest::ModalHarness::shotFolder() / "new-match-sliders.png"));
+}
+
+}  // namespace
