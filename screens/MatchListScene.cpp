@@ -170,7 +170,7 @@ int MatchListScene::rowOf(const std::string& objectId) const {
 
 platform::GroupObject* MatchListScene::deleteButton(const std::string& objectId) const {
     const auto it = drawn_.find(objectId);
-    return it == drawn_.end() ? nullptr : it->second.deleteButton.get();
+    return it == drawn_.end() ? nullptr : it->second.deleteButton.group.get();
 }
 
 // A match the user left is gone from the manager's list. The row is found by its match id:

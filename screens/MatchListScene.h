@@ -17,6 +17,7 @@
 #include "platform/SceneManager.h"
 #include "platform/TableView.h"
 #include "screens/MatchListSections.h"
+#include "ui/ListRows.h"
 
 namespace platform {
 class ActivityIndicator;
@@ -89,10 +90,8 @@ public:
 
 private:
     struct DrawnRow {
-        std::shared_ptr<platform::RectObject> background, squaredEnd;
-        std::shared_ptr<platform::GroupObject> deleteButton;
-        std::shared_ptr<platform::RectObject> deleteSquare;
-        bool deleteShown = false;
+        RowBackground background;
+        RowDeleteButton deleteButton;
     };
 
     [[nodiscard]] std::optional<std::string> loggedInUsername() const;
@@ -110,8 +109,6 @@ private:
     double drawPlayers(platform::GroupObject& group, const MatchState& match, double rowHeight);
     void drawTimeLeft(platform::GroupObject& row, const MatchState& match, double rowWidth, double rowHeight,
                       double playersRight);
-    void drawDeleteButton(platform::GroupObject& row, DrawnRow& drawn, const RowParams& params, int index,
-                          double rowWidth, double top, double height);
     void paintRow(const std::string& objectId, bool pressed);
     // MatchListSceneActions.cpp
     void touchRow(const platform::RowTouchEvent& e);
@@ -120,7 +117,6 @@ private:
     void confirmDecline(const std::string& objectId, int rowIndex);
     void openMatch(const std::string& objectId);
     void slideDeleteButton(const std::string& objectId, bool in);
-    bool deleteButtonTouched(const std::string& objectId, int rowIndex, const platform::TouchEvent& e);
     void confirmDelete(const std::string& objectId, int rowIndex);
 
     Services s_;

@@ -23,7 +23,7 @@ void MatchListScene::touchRow(const platform::RowTouchEvent& e) {
     if (!params || params->categoryTitle) return;
     const std::string id = params->objectId;
     const auto drawn = drawn_.find(id);
-    const bool deleteShown = drawn != drawn_.end() && drawn->second.deleteShown;
+    const bool deleteShown = drawn != drawn_.end() && drawn->second.deleteButton.shown;
     switch (e.phase) {
         case platform::RowPhase::Press: paintRow(id, true); break;
         case platform::RowPhase::SwipeLeft:
@@ -104,44 +104,8 @@ void MatchListScene::openMatch(const std::string& objectId) {
 }
 
 void MatchListScene::slideDeleteButton(const std::string& objectId, bool in) {
-    const auto it = drawn_.find(objectId);
-    if (it == drawn_.end() || !it->second.deleteButton) return;
-    DrawnRow& drawn = it->second;
-    const double rowWidth = table_->width();
-    const double size = drawn.deleteSquare ? drawn.deleteSquare->width() : 0;
-    const platform::Millis time = s_.ui.ui.defaults.standardAnimationTime;
-    auto button = drawn.deleteButton;
-    drawn.deleteShown = in;
-    if (in) {
-        button->setIsVisible(true);
-        transitionTo(button, {.time = time, .x = rowWidth - size});
-        return;
-    }
-    transitionTo(button, {.time = time, .x = rowWidth, .onComplete = [button] { button->setIsVisible(false); }});
-}
-
-bool MatchListScene::deleteButtonTouched(const std::string& objectId, int rowIndex, const platform::TouchEvent& e) {
-    const auto it = drawn_.find(objectId);
-    if (it == drawn_.end() || !it->second.deleteSquare) return false;
-    platform::RectObject* square = it->second.deleteSquare.get();
-    const Color& color = s_.ui.ui.colors.tableViewCellDeleteButtonColor;
-    switch (e.phase) {
-        case platform::TouchPhase::Began:
-            HelperMethods::dimColorForObjectWithColor(square, color);
-            s_.ui.ui.stage.setFocus(e.target, e.id);
-            return true;
-        case platform::TouchPhase::Moved: square->setFillColor(color); return true;
-        case platform::TouchPhase::Ended:
-            square->setFillColor(color);
-            s_.ui.ui.stage.setFocus(nullptr, e.id);
-            confirmDelete(objectId, rowIndex);
-            return true;
-        case platform::TouchPhase::Cancelled:
-            square->setFillColor(color);
-            s_.ui.ui.stage.setFocus(nullptr, e.id);
-            return true;
-    }
-    return true;
+    if (const auto it = drawn_.find(objectId); it != drawn_.end())
+        it->second.deleteButton.slide(s_.ui.ui, table_->width(), in, &scope());
 }
 
 void MatchListScene::confirmDelete(const std::string& objectId, int rowIndex) {

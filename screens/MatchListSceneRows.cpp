@@ -16,7 +16,6 @@
 namespace wd {
 
 namespace {
-constexpr double squaredEndWidth = 20;
 constexpr double crownWidthOfIcon = 0.68;
 constexpr double crownAspect = 1.86206897;
 constexpr double ringOfIcon = 1.13;
@@ -31,31 +30,16 @@ void MatchListScene::renderRow(const platform::RowRenderEvent& e) {
     const auto* params = std::any_cast<RowParams>(&e.params);
     if (!params) return;
     if (params->categoryTitle) {
-        platform::TextOptions o;
-        o.parent = &e.row;
-        o.text = *params->categoryTitle;
-        o.font = d.fonts.titles;
-        o.fontSize = d.matchListCategoryTitleFontSize;
-        o.align = platform::TextAlign::Left;
-        auto title = ui.display.newText(o);
-        title->setName("categoryTitle");
-        title->setFillColor(colors.controlColor);
-        title->setAnchor(0, 1);
-        title->setPosition(d.matchListTableViewLeftMargin, e.height);
+        drawSectionTitle(ui, e.row, *params->categoryTitle, d.matchListCategoryTitleFontSize,
+                         d.matchListTableViewLeftMargin, e.height);
         return;
     }
     e.row.setName("match:" + params->objectId);
     DrawnRow& drawn = drawn_[params->objectId];
-    const double left = d.matchListTableViewLeftMargin;
     const double top = d.matchListTableViewTopMargin;
-    const double bgWidth = e.width - left;
     const double bgHeight = e.height - top - d.matchListTableViewBottomMargin;
-    drawn.squaredEnd = ui.display.newRect(&e.row, e.width - squaredEndWidth / 2, e.height / 2, squaredEndWidth,
-                                          bgHeight);
-    drawn.background = ui.display.newRoundedRect(&e.row, left + bgWidth / 2, e.height / 2, bgWidth, bgHeight,
-                                                 d.matchListTableViewCellBackgroundCornerRadii);
-    drawn.background->setName("cellBackground");
-    paintRow(params->objectId, false);
+    drawn.background = drawRowBackground(ui, e.row, d.matchListTableViewLeftMargin, e.width, e.height, bgHeight,
+                                         d.matchListTableViewCellBackgroundCornerRadii);
 
     auto arrow = ui.display.newImageRect(&e.row, d.cellAccessoryArrowImagePath, accessoryArrowSize, accessoryArrowSize);
     arrow->setName("accessoryArrow");
@@ -71,7 +55,15 @@ void MatchListScene::renderRow(const platform::RowRenderEvent& e) {
         if (match.matchType == turnBasedPlay && !match.matchOver)
             drawTimeLeft(e.row, match, e.width, e.height, playersRight);
     }
-    drawDeleteButton(e.row, drawn, *params, e.index, e.width, top, bgHeight);
+    // The button carries the match id and the row's index.
+    drawn.deleteButton = drawRowDeleteButton(ui, e.row, text("DELETE"), e.width, top, bgHeight);
+    const std::string id = params->objectId;
+    const int index = e.index;
+    drawn.deleteButton.group->addTouchListener([this, id, index](const platform::TouchEvent& t) {
+        const auto it = drawn_.find(id);
+        if (it != drawn_.end() && it->second.deleteButton.touched(s_.ui.ui, t)) confirmDelete(id, index);
+        return true;
+    });
 }
 
 double MatchListScene::drawPlayers(platform::GroupObject& group, const MatchState& match, double rowHeight) {
@@ -172,39 +164,8 @@ void MatchListScene::drawTimeLeft(platform::GroupObject& row, const MatchState& 
     label->setPosition(right, rowHeight / 2);
 }
 
-void MatchListScene::drawDeleteButton(platform::GroupObject& row, DrawnRow& drawn, const RowParams& params,
-                                      int index, double rowWidth, double top, double height) {
-    const UIServices& ui = s_.ui.ui;
-    const Defaults& d = ui.defaults;
-    drawn.deleteButton = ui.display.newGroup(&row);
-    drawn.deleteButton->setName("deleteButton");
-    drawn.deleteSquare = ui.display.newRect(drawn.deleteButton.get(), height / 2, height / 2, height, height);
-    drawn.deleteSquare->setFillColor(ui.colors.tableViewCellDeleteButtonColor);
-    platform::TextOptions o;
-    o.parent = drawn.deleteButton.get();
-    o.text = text("DELETE");
-    o.font = d.fonts.buttonTitles;
-    o.fontSize = d.tableViewDeleteButtonFontSize;
-    o.x = height / 2;
-    o.y = height / 2;
-    auto label = ui.display.newText(o);
-    label->setFillColor(platform::Color{1, 1, 1, 1});
-    if (label->textWidth() > height - 10) label->setXScale((height - 10) / label->textWidth());
-    label->setYScale(label->xScale());
-    drawn.deleteButton->setPosition(rowWidth, top);
-    drawn.deleteButton->setIsVisible(false);
-    const std::string id = params.objectId;
-    drawn.deleteButton->addTouchListener(
-        [this, id, index](const platform::TouchEvent& e) { return deleteButtonTouched(id, index, e); });
-}
-
 void MatchListScene::paintRow(const std::string& objectId, bool pressed) {
-    const auto it = drawn_.find(objectId);
-    if (it == drawn_.end()) return;
-    const Colors& colors = s_.ui.ui.colors;
-    const Color& c = pressed ? colors.toolBarShadeLighterColor : colors.toolBarColor;
-    if (it->second.background) it->second.background->setFillColor(c);
-    if (it->second.squaredEnd) it->second.squaredEnd->setFillColor(c);
+    if (const auto it = drawn_.find(objectId); it != drawn_.end()) it->second.background.paint(s_.ui.ui, pressed);
 }
 
 }  // namespace wd

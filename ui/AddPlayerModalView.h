@@ -19,6 +19,7 @@
 #include "match/UserRecord.h"
 #include "platform/Scope.h"
 #include "platform/TableView.h"
+#include "ui/ListRows.h"
 #include "ui/UiContext.h"
 
 namespace platform {
@@ -84,10 +85,9 @@ public:
 
 private:
     struct DrawnRow {
-        std::shared_ptr<platform::RectObject> background, squaredEnd, deleteSquare;
-        std::shared_ptr<platform::GroupObject> deleteButton;
+        RowBackground background;
+        RowDeleteButton deleteButton;
         std::shared_ptr<platform::DisplayObject> statsButton, badge;
-        bool deleteShown = false;
     };
 
     [[nodiscard]] std::string text(std::string_view key) const;
@@ -103,7 +103,6 @@ private:
     void touchRow(const platform::RowTouchEvent& e);
     void paintRow(int row, bool pressed);
     void slideDeleteButton(int row, bool in);
-    bool deleteButtonTouched(int row, const platform::TouchEvent& e);
     void deleteRecentlyPlayed(int row);
     void openStatsCard(const UserRecord& user);
     [[nodiscard]] const RowParams* paramsOf(int row) const;

@@ -9,11 +9,11 @@
 #include "ui/AddPlayerModalView.h"
 #include "ui/AlertViewPlayerStats.h"
 #include "ui/CustomButton.h"
+#include "ui/ListRows.h"
 
 namespace wd {
 
 namespace {
-constexpr double squaredEndWidth = 20;
 constexpr const char* sectionKeys[] = {"searchResults", "recentlyPlayed", "randomPlayers"};
 }  // namespace
 
@@ -56,7 +56,7 @@ platform::DisplayObject* AddPlayerModalView::statsButton(int row) const {
 }
 platform::GroupObject* AddPlayerModalView::deleteButton(int row) const {
     const auto* d = drawnOf(row);
-    return d ? d->deleteButton.get() : nullptr;
+    return d ? d->deleteButton.group.get() : nullptr;
 }
 platform::DisplayObject* AddPlayerModalView::backerBadge(int row) const {
     const auto* d = drawnOf(row);
@@ -80,18 +80,9 @@ void AddPlayerModalView::renderRow(const platform::RowRenderEvent& e) {
     const Colors& colors = ui.colors;
     const auto* params = std::any_cast<RowParams>(&e.params);
     if (!params) return;
-    platform::TextOptions o;
-    o.parent = &e.row;
-    o.font = d.fonts.titles;
-    o.align = platform::TextAlign::Left;
     if (params->categoryTitle) {
-        o.text = *params->categoryTitle;
-        o.fontSize = d.addPlayerModalCategoryTitleFontSize;
-        auto title = ui.display.newText(o);
-        title->setName("categoryTitle");
-        title->setFillColor(colors.controlColor);
-        title->setAnchor(0, 1);
-        title->setPosition(d.addPlayerModalTableViewLeftMargin, e.height);
+        drawSectionTitle(ui, e.row, *params->categoryTitle, d.addPlayerModalCategoryTitleFontSize,
+                         d.addPlayerModalTableViewLeftMargin, e.height);
         return;
     }
     const auto& users = list(params->section);
@@ -102,13 +93,8 @@ void AddPlayerModalView::renderRow(const platform::RowRenderEvent& e) {
     const double left = d.addPlayerModalTableViewLeftMargin;
     const double bgWidth = e.width - left;
     const double bgHeight = e.height - d.addPlayerModalTableViewTopMargin - d.addPlayerModalTableViewBottomMargin;
-    drawn.squaredEnd = ui.display.newRect(&e.row, e.width - squaredEndWidth / 2, e.height / 2, squaredEndWidth,
-                                          bgHeight);
-    drawn.background = ui.display.newRoundedRect(&e.row, left + bgWidth / 2, e.height / 2, bgWidth, bgHeight,
-                                                 d.addPlayerModalTableViewCellBackgroundCornerRadii);
-    drawn.background->setName("cellBackground");
-    drawn.background->setFillColor(colors.toolBarColor);
-    drawn.squaredEnd->setFillColor(colors.toolBarColor);
+    drawn.background = drawRowBackground(ui, e.row, left, e.width, e.height, bgHeight,
+                                         d.addPlayerModalTableViewCellBackgroundCornerRadii);
 
     // The statistics button, centred 30 in from the background's right end.
     const double statsX = left + bgWidth - 30 - statsButtonSize / 2;
@@ -126,47 +112,37 @@ void AddPlayerModalView::renderRow(const platform::RowRenderEvent& e) {
         HelperMethods::setFillColorForObjectWithColor(drawn.badge.get(), colors.controlColor);
         drawn.badge->setPosition(statsX - statsButtonSize - 10, e.height / 2);
     }
+    platform::TextOptions o;
+    o.parent = &e.row;
+    o.font = d.fonts.titles;
+    o.align = platform::TextAlign::Left;
     o.text = user.username.value_or("");
     o.fontSize = d.addPlayerModalCellFontSize;
     o.width = bgWidth - 60 - statsButtonSize - 30;
-    o.height = 0;
     auto name = ui.display.newText(o);
     name->setName("username");
     name->setFillColor(colors.controlColor);
     name->setAnchor(0, 0.5);
     name->setPosition(2 * left, e.height / 2);
 
-    // The delete button waits beyond the right edge.
-    drawn.deleteButton = ui.display.newGroup(&e.row);
-    drawn.deleteButton->setName("deleteButton");
-    drawn.deleteSquare = ui.display.newRect(drawn.deleteButton.get(), bgHeight / 2, bgHeight / 2, bgHeight, bgHeight);
-    drawn.deleteSquare->setFillColor(colors.tableViewCellDeleteButtonColor);
-    platform::TextOptions t;
-    t.parent = drawn.deleteButton.get();
-    t.text = text("DELETE");
-    t.font = d.fonts.buttonTitles;
-    t.fontSize = d.tableViewDeleteButtonFontSize;
-    t.x = t.y = bgHeight / 2;
-    auto label = ui.display.newText(t);
-    label->setFillColor(platform::Color{1, 1, 1, 1});
-    if (label->textWidth() > bgHeight - 10) label->setScale((bgHeight - 10) / label->textWidth());
-    drawn.deleteButton->setPosition(e.width, d.addPlayerModalTableViewTopMargin);
-    drawn.deleteButton->setIsVisible(false);
+    // The delete button waits beyond the right edge; it finds its row when touched, since
+    // rows move up when one above them goes.
+    drawn.deleteButton = drawRowDeleteButton(ui, e.row, text("DELETE"), e.width, d.addPlayerModalTableViewTopMargin,
+                                             bgHeight);
     platform::GroupObject* group = &e.row;
-    drawn.deleteButton->addTouchListener([this, group](const platform::TouchEvent& te) {
-        for (int r = 0; table_ && r < table_->getNumRows(); ++r)
-            if (table_->getRowAtIndex(r) == group) return deleteButtonTouched(r, te);
+    drawn.deleteButton.group->addTouchListener([this, group](const platform::TouchEvent& te) {
+        for (int r = 0; table_ && r < table_->getNumRows(); ++r) {
+            if (table_->getRowAtIndex(r) != group) continue;
+            const auto* drawnRow = drawnOf(r);
+            if (drawnRow && drawnRow->deleteButton.touched(s_.ui.ui, te)) deleteRecentlyPlayed(r);
+            break;
+        }
         return true;
     });
 }
 
 void AddPlayerModalView::paintRow(int row, bool pressed) {
-    const auto* drawn = drawnOf(row);
-    if (!drawn) return;
-    const Colors& colors = s_.ui.ui.colors;
-    const Color& c = pressed ? colors.toolBarShadeLighterColor : colors.toolBarColor;
-    if (drawn->background) drawn->background->setFillColor(c);
-    if (drawn->squaredEnd) drawn->squaredEnd->setFillColor(c);
+    if (const auto* drawn = drawnOf(row)) drawn->background.paint(s_.ui.ui, pressed);
 }
 
 void AddPlayerModalView::touchRow(const platform::RowTouchEvent& e) {
@@ -175,7 +151,7 @@ void AddPlayerModalView::touchRow(const platform::RowTouchEvent& e) {
     const auto* params = e.params ? std::any_cast<RowParams>(e.params) : nullptr;
     if (!params || params->categoryTitle || closing_) return;
     const auto* drawn = drawnOf(e.index);
-    const bool deleteShown = drawn && drawn->deleteShown;
+    const bool deleteShown = drawn && drawn->deleteButton.shown;
     switch (e.phase) {
         case platform::RowPhase::Press: paintRow(e.index, true); break;
         case platform::RowPhase::SwipeLeft:
@@ -206,45 +182,12 @@ void AddPlayerModalView::touchRow(const platform::RowTouchEvent& e) {
 
 void AddPlayerModalView::slideDeleteButton(int row, bool in) {
     auto* drawn = const_cast<DrawnRow*>(drawnOf(row));
-    if (!drawn || !drawn->deleteButton || drawn->deleteShown == in) return;
+    if (!drawn || drawn->deleteButton.shown == in) return;
     const UIServices& ui = s_.ui.ui;
-    const platform::Millis time = ui.defaults.standardAnimationTime;
-    auto button = drawn->deleteButton;
-    drawn->deleteShown = in;
-    const double size = drawn->deleteSquare->width();
-    if (drawn->badge) ui.transitions.to(drawn->badge, {.time = time, .alpha = in ? 0.0 : 1.0}, &opening_);
-    if (in) {
-        button->setIsVisible(true);
-        ui.transitions.to(button, {.time = time, .x = table_->width() - size}, &opening_);
-        return;
-    }
-    ui.transitions.to(button,
-                      {.time = time, .x = table_->width(), .onComplete = [button] { button->setIsVisible(false); }},
-                      &opening_);
-}
-
-bool AddPlayerModalView::deleteButtonTouched(int row, const platform::TouchEvent& e) {
-    const auto* drawn = drawnOf(row);
-    if (!drawn || !drawn->deleteSquare) return false;
-    platform::RectObject* square = drawn->deleteSquare.get();
-    const Color& color = s_.ui.ui.colors.tableViewCellDeleteButtonColor;
-    switch (e.phase) {
-        case platform::TouchPhase::Began:
-            HelperMethods::dimColorForObjectWithColor(square, color);
-            s_.ui.ui.stage.setFocus(e.target, e.id);
-            break;
-        case platform::TouchPhase::Moved: square->setFillColor(color); break;
-        case platform::TouchPhase::Cancelled:
-            square->setFillColor(color);
-            s_.ui.ui.stage.setFocus(nullptr, e.id);
-            break;
-        case platform::TouchPhase::Ended:
-            square->setFillColor(color);
-            s_.ui.ui.stage.setFocus(nullptr, e.id);
-            deleteRecentlyPlayed(row);
-            break;
-    }
-    return true;
+    if (drawn->badge)
+        ui.transitions.to(drawn->badge, {.time = ui.defaults.standardAnimationTime, .alpha = in ? 0.0 : 1.0},
+                          &opening_);
+    drawn->deleteButton.slide(ui, table_->width(), in, &opening_);
 }
 
 // The row's user leaves the recently played list, on screen and in the user's record.

@@ -14,6 +14,7 @@
 #include "screens/MatchListScene.h"
 #include "screens/NewMatchScene.h"
 #include "support/AppBackends.h"
+#include "support/AppTouches.h"
 #include "support/BackendAccounts.h"
 #include "support/BackendClient.h"
 #include "support/ModalHarness.h"
@@ -51,16 +52,9 @@ protected:
         app.advance(Millis{1200});
         return t;
     }
-    static platform::Point centreOf(const platform::DisplayObject& o) {
-        const auto b = o.contentBounds();
-        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    }
     static void tap(wd::Application& app, const platform::DisplayObject* o, Millis hold = Millis{50}) {
         ASSERT_NE(o, nullptr);
-        const auto p = centreOf(*o);
-        app.stage().touch(platform::TouchPhase::Began, p.x, p.y);
-        app.advance(hold);
-        app.stage().touch(platform::TouchPhase::Ended, p.x, p.y);
+        wdtest::tapOn(app, *o, hold);
     }
     template <class F>
     static bool waitFor(wd::Application& app, F done) {

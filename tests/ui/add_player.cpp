@@ -13,6 +13,7 @@
 #include "screens/MainMenuScene.h"
 #include "screens/NewMatchScene.h"
 #include "support/AppBackends.h"
+#include "support/AppTouches.h"
 #include "support/ModalHarness.h"
 #include "support/TestApplication.h"
 #include "ui/AddPlayerModalView.h"
@@ -35,18 +36,11 @@ struct Finder : ::testing::Test {
     wdtest::TestApplication app{800, 1200, scriptedBackend(transport)};
 
     void wait(Millis by) { app->advance(by); }
-    static platform::Point centreOf(const platform::DisplayObject& o) {
-        const auto b = o.contentBounds();
-        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    }
-    void tapAt(platform::Point p, Millis hold = Millis{50}) {
-        app->stage().touch(platform::TouchPhase::Began, p.x, p.y);
-        wait(hold);
-        app->stage().touch(platform::TouchPhase::Ended, p.x, p.y);
-    }
-    void tap(const platform::DisplayObject& o) { tapAt(centreOf(o)); }
+    static platform::Point centreOf(const platform::DisplayObject& o) { return wdtest::centreOf(o); }
+    void tapAt(platform::Point p, Millis hold = Millis{50}) { wdtest::tapAt(*app, p, hold); }
+    void tap(const platform::DisplayObject& o) { wdtest::tapOn(*app, o); }
     // Rests on the row past the press delay, then lifts: "press" then "release".
-    void pressAndRelease(const platform::DisplayObject& o) { tapAt(centreOf(o), Millis{200}); }
+    void pressAndRelease(const platform::DisplayObject& o) { wdtest::tapOn(*app, o, Millis{200}); }
     AddPlayerModalView& finder() { return app->addPlayerModalView(); }
     NewMatchScene& screen() {
         auto* s = dynamic_cast<NewMatchScene*>(app->sceneManager().scene(NewMatchScene::sceneName));

@@ -12,8 +12,10 @@
 #include "screens/MainMenuScene.h"
 #include "screens/MatchListScene.h"
 #include "support/AppBackends.h"
+#include "support/AppTouches.h"
 #include "support/ModalHarness.h"
 #include "support/TestApplication.h"
+#include "support/TwoPlayerMatch.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/AlertView.h"
 #include "ui/ProgressHUD.h"
@@ -31,25 +33,10 @@ struct MatchList : ::testing::Test {
     wdtest::TestApplication app{800, 1200, scriptedBackend(transport)};
 
     void wait(Millis by) { app->advance(by); }
-    static platform::Point centreOf(const platform::DisplayObject& o) {
-        const auto b = o.contentBounds();
-        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
-    }
-    void tapAt(platform::Point p, Millis hold = Millis{50}) {
-        app->stage().touch(platform::TouchPhase::Began, p.x, p.y);
-        wait(hold);
-        app->stage().touch(platform::TouchPhase::Ended, p.x, p.y);
-    }
-    void tap(const platform::DisplayObject& o) { tapAt(centreOf(o)); }
-    void drag(platform::Point from, platform::Point to, int steps = 8) {
-        app->stage().touch(platform::TouchPhase::Began, from.x, from.y);
-        for (int i = 1; i <= steps; ++i) {
-            wait(Millis{16});
-            app->stage().touch(platform::TouchPhase::Moved, from.x + (to.x - from.x) * i / steps,
-                               from.y + (to.y - from.y) * i / steps);
-        }
-        app->stage().touch(platform::TouchPhase::Ended, to.x, to.y);
-    }
+    static platform::Point centreOf(const platform::DisplayObject& o) { return wdtest::centreOf(o); }
+    void tapAt(platform::Point p, Millis hold = Millis{50}) { wdtest::tapAt(*app, p, hold); }
+    void tap(const platform::DisplayObject& o) { wdtest::tapOn(*app, o); }
+    void drag(platform::Point from, platform::Point to, int steps = 8) { wdtest::dragFromTo(*app, from, to, steps); }
     void logIn() {
         app->user().loggedInUser.username = "ann";
         app->user().loggedInUser.objectId = "u-ann";
@@ -57,28 +44,9 @@ struct MatchList : ::testing::Test {
     }
     // Ann (Red) against Bob (Blue), online, Ann to move, saved `minutesAgo` minutes ago.
     wd::MatchState online(const std::string& id, int minutesAgo = 60) {
-        wd::MatchState m;
-        m.objectId = id;
-        m.matchType = wd::turnBasedPlay;
-        m.lastSaved = app->clock().unixTime() - minutesAgo * 60;
-        wd::MatchPlayer ann, bob;
-        ann.username = "ann";
-        ann.objectId = "u-ann";
-        ann.color = "Red";
-        ann.challengeAccepted = true;
-        bob.username = "bob";
-        bob.objectId = "u-bob";
-        bob.color = "Blue";
-        bob.challengeAccepted = true;
-        m.players = {{"Red", ann}, {"Blue", bob}};
-        m.redPlayerObjectId = "u-ann";
-        m.bluePlayerObjectId = "u-bob";
-        wd::MatchGame g1, g2;
-        g1.firstTurnPlayer = g1.currentPlayerColor = "Red";
-        g2.firstTurnPlayer = g2.currentPlayerColor = "Blue";
-        g1.scoreFor("Red").score = 12;
-        g1.scoreFor("Blue").score = 7;
-        m.games = {{"1", g1}, {"2", g2}};
+        wd::MatchState m = wdtest::annAgainstBob(id, app->clock().unixTime() - minutesAgo * 60);
+        m.games["1"].scoreFor("Red").score = 12;
+        m.games["1"].scoreFor("Blue").score = 7;
         return m;
     }
     // A pass-and-play match in the local store (the list's fetch merges it in).

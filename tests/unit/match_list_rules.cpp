@@ -9,6 +9,7 @@
 
 #include "core/LocalizedStrings.h"
 #include "screens/MatchListSections.h"
+#include "support/TwoPlayerMatch.h"
 #include "ui/AddPlayerQueries.h"
 
 namespace {
@@ -20,29 +21,7 @@ const wd::LocalizedStrings& strings() {
     return s;
 }
 
-// Ann (Red) against Bob (Blue), online, game 1 in play.
-wd::MatchState onlineMatch() {
-    wd::MatchState m;
-    m.objectId = "m1";
-    m.matchType = wd::turnBasedPlay;
-    wd::MatchPlayer ann, bob;
-    ann.username = "ann";
-    ann.objectId = "u-ann";
-    ann.color = "Red";
-    ann.challengeAccepted = true;
-    bob.username = "bob";
-    bob.objectId = "u-bob";
-    bob.color = "Blue";
-    bob.challengeAccepted = true;
-    m.players = {{"Red", ann}, {"Blue", bob}};
-    m.redPlayerObjectId = "u-ann";
-    m.bluePlayerObjectId = "u-bob";
-    wd::MatchGame g1, g2;
-    g1.firstTurnPlayer = g1.currentPlayerColor = "Red";
-    g2.firstTurnPlayer = g2.currentPlayerColor = "Blue";
-    m.games = {{"1", g1}, {"2", g2}};
-    return m;
-}
+wd::MatchState onlineMatch() { return wdtest::annAgainstBob("m1"); }
 
 TEST(MatchListSections, EachMatchGoesToTheFirstSectionWhoseRuleHolds) {
     struct Case {
