@@ -3,7 +3,10 @@
 // name entry, and Play opening the match in the game screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,40 @@ TEST_F(NewMatch, EveryChoiceFitsItsSegmentAndTheThumbAndReadsThroughTheThumbsMas
     EXPECT_NEAR(slider->selectedLabelGroup->localToContent(slider->selectedLabelGroup->maskX(), 0).x,
                 centreOf(slider->thumbImage()).x, 1.0);
     EXPECT_TRUE(app->renderer().writeStagePng(wdtest::ModalHarness::shotFolder() / "new-match-sliders.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewMatch, InviteOffersMailWithTheChallengePictureAndTheSocialNetworkWhoseLoginFailsHere) {
+    logIn();
+    app->databaseManager().userDefaultsUpdateValueWithKey(std::string("true"), NewMatchScene::viewedHelperKey);
+    openFromMenu();
+    tap(*screen().toolbar()->button(3));
+    wait(Millis{400});
+    ASSERT_EQ(screen().sharePopup().openCount(), 1u);
+    auto popup = screen().sharePopup().frontView();
+    EXPECT_NE(wdtest::findNamed(*popup, "shareIcon2"), nullptr) << "mail and the social network";
+    EXPECT_EQ(wdtest::findNamed(*popup, "shareIcon3"), nullptr) << "no share sheet for the microblog here";
+    tap(*wdtest::findNamed(*popup, "shareIcon1"));
+    wait(Millis{500});
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(app->outboxDirectory())) mails.push_back(e.path());
+    ASSERT_EQ(mails.size(), 1u);
+    std::ifstream in(mails[0]);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Subject: " + app->defaults().emailSubjectInvite + "\r\n"), std::string::npos);
+    EXPECT_NE(text.str().find("challengeMessage.png"), std::string::npos) << "the picture is attached";
+    dismissAlert();  // where the mail was saved
+    tap(*screen().toolbar()->button(3));
+    wait(Millis{400});
+    tap(*wdtest::findNamed(*screen().sharePopup().frontView(), "shareIcon2"));
+    wait(Millis{500});
+    EXPECT_EQ(app->alertView().currentAlertViewMessage(),
+              app->localizedStrings().localize("facebookLoginErrorMessage"));
+    EXPECT_EQ(app->socialNetwork().loginsAsked().size(), 1u);
 }
 
 }  // namespace
