@@ -240,6 +240,9 @@ void Application::startUp(Backend backend) {
     tableViewModal_ = std::make_unique<TableViewModalTemplate>(*ui_);
     moreButtonBar_ = std::make_unique<MoreButtonBar>(ui_->ui);
     makeInGameChat();
+    finderStatsCard_ = std::make_unique<AlertViewPlayerStats>(*ui_);
+    addPlayerModalView_ = std::make_unique<AddPlayerModalView>(
+        AddPlayerModalView::Services{.ui = *ui_, .parse = *parse_, .user = *user_, .statsCard = *finderStatsCard_});
     // The push service, and the local notifications shown by the desktop's notification
     // service (recorded instead on the manual clock of tests and scripts).
     localNotifications_ = std::make_unique<platform::LocalNotifications>(
@@ -356,6 +359,8 @@ void Application::showFirstScene() {
                                  [this] { return std::make_unique<MainMenuScene>(mainMenuServices()); });
     sceneManager_->registerScene(NewMatchScene::sceneName,
                                  [this] { return std::make_unique<NewMatchScene>(newMatchServices()); });
+    sceneManager_->registerScene(MatchListScene::sceneName,
+                                 [this] { return std::make_unique<MatchListScene>(matchListServices()); });
     sceneManager_->registerScene(GameScene::sceneName,
                                  [this] { return std::make_unique<GameScene>(gameSceneServices(), gameSceneSeams()); });
     registerSideScreens();
@@ -397,7 +402,26 @@ NewMatchScene::Services Application::newMatchServices() {
         .activityIndicator = activityIndicator_,
         .files = files_,
         .deviceId = device_.deviceId,
-        .showOpponentFinder = {},
+        .showOpponentFinder =
+            [this](int seat, NewMatchScene::OpponentPicked picked) {
+                addPlayerModalView_->show(seat, std::move(picked));
+            },
+        .mailComposer = mailComposer_.get(),
+        .socialNetwork = &socialNetwork_,
+        .canShowShareSheet = [](const std::string&) { return false; },
+    };
+}
+
+MatchListScene::Services Application::matchListServices() {
+    return MatchListScene::Services{
+        .ui = *ui_,
+        .helperMethods = *helperMethods_,
+        .alertView = *alertView_,
+        .progressHUD = *progressHUD_,
+        .user = *user_,
+        .gameManager = *gameManager_,
+        .loginManager = *loginManager_,
+        .activityIndicator = activityIndicator_,
     };
 }
 

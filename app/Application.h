@@ -51,10 +51,12 @@
 #include "platform/Stage.h"
 #include "platform/Timers.h"
 #include "platform/Transitions.h"
+#include "ui/AddPlayerModalView.h"
 #include "ui/AlertView.h"
 #include "ui/AlertViewChatCompose.h"
 #include "ui/AlertViewMatchStats.h"
 #include "ui/AlertViewLogin.h"
+#include "ui/AlertViewPlayerStats.h"
 #include "ui/ComposerGUIHelperMethods.h"
 #include "ui/DropDownAlert.h"
 #include "ui/GUIComposerReader.h"
@@ -68,6 +70,7 @@
 #include "game/screen/GameSceneEndGame.h"
 #include "game/screen/GameSceneTurnsAndLoading.h"
 #include "screens/MainMenuScene.h"
+#include "screens/MatchListScene.h"
 #include "screens/MessagingScene.h"
 #include "screens/NewMatchScene.h"
 #include "ui/UiContext.h"
@@ -191,6 +194,8 @@ public:
     [[nodiscard]] TextDocumentDisplayModalView& textDocumentDisplayModalView() { return *textDocument_; }
     [[nodiscard]] TableViewModalTemplate& tableViewModalTemplate() { return *tableViewModal_; }
     [[nodiscard]] MoreButtonBar& moreButtonBar() { return *moreButtonBar_; }
+    [[nodiscard]] AddPlayerModalView& addPlayerModalView() { return *addPlayerModalView_; }
+    [[nodiscard]] AlertViewPlayerStats& finderStatsCard() { return *finderStatsCard_; }
     [[nodiscard]] platform::Analytics& analytics() { return analytics_; }
     [[nodiscard]] platform::SocialNetwork& socialNetwork() { return socialNetwork_; }
     [[nodiscard]] platform::LocalNotifications& localNotifications() { return *localNotifications_; }
@@ -230,6 +235,8 @@ public:
     [[nodiscard]] MainMenuScene::Services mainMenuServices();
     // What the new-match screen is made with.
     [[nodiscard]] NewMatchScene::Services newMatchServices();
+    // What the match list is made with.
+    [[nodiscard]] MatchListScene::Services matchListServices();
 
 private:
     static std::unique_ptr<platform::Clock> makeClock(const Options& options);
@@ -303,6 +310,9 @@ private:
     std::unique_ptr<MoreButtonBar> moreButtonBar_;
     std::unique_ptr<AlertViewChatCompose> chatCompose_;
     std::unique_ptr<InGameChatModalView> inGameChat_;
+    // The opponent finder and the statistics card its rows open.
+    std::unique_ptr<AlertViewPlayerStats> finderStatsCard_;
+    std::unique_ptr<AddPlayerModalView> addPlayerModalView_;
     std::unique_ptr<UserRefresh> userRefresh_;
     std::unique_ptr<platform::LocalNotifications> localNotifications_;
     std::unique_ptr<platform::PushService> pushService_;

@@ -54,7 +54,10 @@ MatchState& GameManager::syncMatchMetaDataWithMatchState(MatchState& match) {
     const auto color = theLoggedInPlayerColor(match, me);
     if (color && match.players.contains(*color) && match.matchType == turnBasedPlay) {
         MatchPlayer& seat = match.players[*color];
-        if (const auto it = row.find(metaDataColumns::challengeAccepted); it != row.end())
+        // An empty row value counts as not accepted, except against a record that says accepted:
+        // a challenge once accepted (the creator's from the start) never shows as open again.
+        const auto it = row.find(metaDataColumns::challengeAccepted);
+        if (it != row.end() && !(it->second.empty() && seat.challengeAccepted))
             seat.challengeAccepted = it->second == "true";
         else
             out[metaDataColumns::challengeAccepted] = flagText(seat.challengeAccepted);

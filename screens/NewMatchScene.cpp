@@ -23,11 +23,16 @@
 #include "ui/CustomSlider.h"
 #include "ui/NavigationBar.h"
 #include "ui/TextDocumentDisplayModalView.h"
+#include "ui/MailReport.h"
 #include "ui/Toolbar.h"
+#include "core/TextFormat.h"
+#include "platform/MailComposer.h"
+#include "platform/SocialNetwork.h"
 
 namespace wd {
 
-NewMatchScene::NewMatchScene(Services services) : s_(std::move(services)), colorPopup_(s_.ui) {}
+NewMatchScene::NewMatchScene(Services services)
+    : s_(std::move(services)), colorPopup_(s_.ui), sharePopup_(s_.ui) {}
 
 NewMatchScene::~NewMatchScene() = default;
 
@@ -132,8 +137,47 @@ void NewMatchScene::showHelp() {
     }));
 }
 
+std::string NewMatchScene::invitationText() const {
+    const auto username = loggedInUsername();
+    return username ? formatText(text("pleaseDownloadWendrakeWithUsername"), {*username})
+                    : text("pleaseDownloadWendrake");
+}
+
 void NewMatchScene::invite() {
-    // Invitations need the mail layer, which this build does not have yet.
+    const Defaults& d = s_.ui.ui.defaults;
+    std::vector<std::string> targets{"mail"};
+    std::vector<std::string> images{d.buttonEmailImagePath};
+    if (s_.canShowShareSheet && s_.canShowShareSheet("twitter")) {
+        targets.emplace_back("twitter");
+        images.push_back(d.buttonTwitterImagePath);
+    }
+    targets.emplace_back("facebook");
+    images.push_back(d.buttonFacebookImagePath);
+    sharePopup_.show(text("sharePopupInviteTitle"), std::nullopt, images, scope().guard([this, targets](int index) {
+                         if (index >= 1 && index <= static_cast<int>(targets.size())) inviteBy(targets[index - 1]);
+                     }));
+}
+
+void NewMatchScene::inviteBy(const std::string& target) {
+    const Defaults& d = s_.ui.ui.defaults;
+    if (target == "mail") {
+        if (!s_.mailComposer) {
+            s_.alertView.show(text("ERROR!"), text("mailUnavailable"), std::nullopt, text("OK"));
+            return;
+        }
+        platform::MailMessage mail;
+        mail.subject = d.emailSubjectInvite;
+        mail.body = d.emailBody + "\n" + invitationText();
+        mail.attachments = {s_.files.resourcePath(d.challengeMessageImagePath)};
+        reportMailResult(s_.alertView, s_.ui.strings, s_.mailComposer->compose(mail));
+        return;
+    }
+    if (target == "facebook") {
+        const std::string phase =
+            s_.socialNetwork ? s_.socialNetwork->login(d.facebookAppId, {"user_friends", "email"}) : std::string();
+        // Only a login that reaches its "login" phase could open the request dialog; no network here does.
+        if (phase != "login") s_.alertView.show(text("ERROR!"), text("facebookLoginErrorMessage"), std::nullopt, text("OK"));
+    }
 }
 
 void NewMatchScene::play() {

@@ -15,12 +15,15 @@
 #include "platform/SceneManager.h"
 #include "screens/NewMatchSceneSetup.h"
 #include "ui/ColorSelectionPopup.h"
+#include "ui/SharePopup.h"
 #include "ui/UiContext.h"
 
 namespace platform {
 class ActivityIndicator;
 class Clock;
 class Files;
+class MailComposer;
+class SocialNetwork;
 class GroupObject;
 class ImageObject;
 class TextObject;
@@ -70,6 +73,11 @@ public:
         std::string deviceId;
         // The opponent finder for a seat; none yet: the seat's tap does nothing.
         std::function<void(int seat, OpponentPicked picked)> showOpponentFinder;
+        // The invitation's ways out: mail, and the social network (whose login may fail).
+        platform::MailComposer* mailComposer = nullptr;
+        platform::SocialNetwork* socialNetwork = nullptr;
+        // Whether the platform's share sheet can show a service ("twitter").
+        std::function<bool(const std::string& service)> canShowShareSheet;
     };
 
     // One slider row; `positions` and `defaultPosition` are absent for the text row.
@@ -100,6 +108,7 @@ public:
     [[nodiscard]] Toolbar* toolbar() const { return toolbar_.get(); }
     [[nodiscard]] NavigationBar* navigationBar() const { return navBar_.get(); }
     [[nodiscard]] const ColorSelectionPopup& colorPopup() const { return colorPopup_; }
+    [[nodiscard]] const SharePopup& sharePopup() const { return sharePopup_; }
 
     // The play button's work; also what a test calls without the toolbar.
     void play();
@@ -126,6 +135,8 @@ private:
     void reset();
     void showHelp();
     void invite();
+    void inviteBy(const std::string& target);
+    [[nodiscard]] std::string invitationText() const;
     void showFirstVisitHint();
     // NewMatchSceneSeats.cpp
     void buildSeats();
@@ -150,6 +161,7 @@ private:
     std::shared_ptr<platform::GroupObject> rowGroup_;
     std::vector<Row> sliderRows_;
     ColorSelectionPopup colorPopup_;
+    SharePopup sharePopup_;
     bool playing_ = false;
 };
 

@@ -119,21 +119,46 @@ void NewMatchScene::buildSliderRow(Row& row, const SliderInfo& info, double rowT
     row.title->setPosition(w / 2 - sw / 2, slider.y() - sh / 2 - titleGap);
     row.title->setFillColor(c.controlColor);
 
-    // The choices sit on the bar, one in the middle of each segment.
+    // The choices sit on the bar, one in the middle of each segment, each twice: in the
+    // control colour, and in the background colour seen only through the thumb's mask, so
+    // that the choice under the thumb reads on the thumb.
+    const double thumbWidth = slider.thumbImage().width(), thumbHeight = slider.thumbImage().height();
+    slider.nonSelectedLabelGroup = display.newGroup(row.group.get());
+    slider.nonSelectedLabelGroup->setName("choices");
+    slider.selectedLabelGroup = display.newGroup(row.group.get());
+    slider.selectedLabelGroup->setName("selectedChoices");
+    // The masked group's origin lies left of the slider by half its width, half the thumb and
+    // the mask's offset: the slider's mask x (thumb x plus those) then centres the mask on the thumb.
+    const double sliderLeft = w / 2 - sw / 2;
+    const double maskedOrigin = w / 2 - (sw / 2 + thumbWidth / 2 + CustomSlider::maskOffset);
+    slider.selectedLabelGroup->setPosition(maskedOrigin, slider.y());
+    slider.selectedLabelGroup->setMask(platform::Mask{
+        slider.thumbImage().path().substr(0, slider.thumbImage().path().size() - 4) + "Mask.png", thumbWidth,
+        thumbHeight});
+    // A choice wider than the thumb's straight middle is shrunk to fit it, still on one line,
+    // so the mask's rounded ends never cut the choice under the thumb.
+    const double room = std::min(sw / static_cast<double>(n), thumbWidth - thumbHeight / 2) - 2 * titleGap;
     for (std::size_t i = 0; i < n; ++i) {
-        platform::TextOptions o;
-        o.parent = slider.nonSelectedLabelGroup ? slider.nonSelectedLabelGroup.get() : row.group.get();
-        o.text = info.sliderPositions[i];
-        o.font = d.fonts.titles;
-        o.fontSize = d.newMatchSliderChoiceTitles;
-        auto label = display.newText(o);
-        label->setFillColor(c.controlColor);
-        // A choice wider than its segment is shrunk to fit, still on one line.
-        const double room = sw / static_cast<double>(n) - 2 * titleGap;
-        if (const double wide = label->contentBounds().width(); wide > room) label->setScale(room / wide);
-        label->setPosition(w / 2 - sw / 2 + (static_cast<double>(i) + 0.5) * sw / static_cast<double>(n), slider.y());
-        if (!slider.nonSelectedLabelGroup) row.group->insert(label);
+        const double x = sliderLeft + (static_cast<double>(i) + 0.5) * sw / static_cast<double>(n);
+        for (const bool selected : {false, true}) {
+            platform::TextOptions o;
+            o.parent = selected ? slider.selectedLabelGroup.get() : slider.nonSelectedLabelGroup.get();
+            o.text = info.sliderPositions[i];
+            o.font = d.fonts.titles;
+            o.fontSize = d.newMatchSliderChoiceTitles;
+            auto label = display.newText(o);
+            label->setName(selected ? "selectedChoice" : "choice");
+            label->setFillColor(selected ? c.appBackgroundColor : c.controlColor);
+            if (const double wide = label->textWidth(); wide > room) label->setScale(room / wide);
+            if (selected)
+                label->setPosition(x - maskedOrigin, 0);
+            else
+                label->setPosition(x, slider.y());
+        }
     }
+    // The thumb over the plain choices, the masked ones over the thumb.
+    row.group->insert(row.slider);
+    row.group->insert(slider.selectedLabelGroup);
 
     slider.events().addEventListener(CustomSlider::sliderDidSlide, [this, s = row.slider.get()](const platform::Event& e) {
         const auto phase = e.get<std::string>("phase");

@@ -10,6 +10,7 @@
 #include "platform/Stage.h"
 #include "ui/AlertViewPlayerStats.h"
 #include "ui/CheckBoxSwitch.h"
+#include "ui/ListRows.h"
 #include "ui/NavigationBar.h"
 #include "ui/Toolbar.h"
 #include "ui/UiContext.h"
@@ -92,17 +93,8 @@ void OptionsScene::renderRow(const platform::RowRenderEvent& e) {
     const auto* params = std::any_cast<RowParams>(&e.params);
     if (!params) return;
     if (params->categoryTitle) {
-        platform::TextOptions o;
-        o.parent = &e.row;
-        o.text = *params->categoryTitle;
-        o.font = d.fonts.titles;
-        o.fontSize = d.optionsCategoryTitleFontSize;
-        o.align = platform::TextAlign::Left;
-        auto t = ui.display.newText(o);
-        t->setName("categoryTitle");
-        t->setFillColor(colors.controlColor);
-        t->setAnchor(0, 1);
-        t->setPosition(d.optionsTableViewLeftMargin, e.height);
+        drawSectionTitle(ui, e.row, *params->categoryTitle, d.optionsCategoryTitleFontSize, d.optionsTableViewLeftMargin,
+                         e.height);
         return;
     }
     if (!params->cell || *params->cell >= cells_.size()) return;

@@ -15,6 +15,7 @@
 #include "screens/OptionsScene.h"
 #include "screens/TextDocumentDisplayScene.h"
 #include "ui/AlertView.h"
+#include "ui/MailReport.h"
 #include "ui/AlertViewPlayerStats.h"
 #include "ui/CheckBoxSwitch.h"
 #include "ui/UiContext.h"
@@ -72,19 +73,7 @@ void OptionsScene::sendFeedback() {
     if (!s_.ui.ui.defaults.feedbackEmailAddress.empty()) mail.recipients = {s_.ui.ui.defaults.feedbackEmailAddress};
     mail.subject = strings.localize("emailFeedbackSubject");
     mail.body = strings.localize("emailFeedbackBody");
-    const platform::MailResult result = s_.mailComposer.compose(mail);
-    switch (result.outcome) {
-        case platform::MailResult::Outcome::handedToMailClient: break;
-        case platform::MailResult::Outcome::savedToOutbox:
-            s_.alertView.show(strings.localize("ALERT!"),
-                              formatText(strings.localize("Your message was saved as %s."), {result.savedAs.string()}),
-                              std::nullopt, strings.localize("OK"));
-            break;
-        case platform::MailResult::Outcome::unavailable:
-            s_.alertView.show(strings.localize("ERROR!"), strings.localize("mailUnavailable"), std::nullopt,
-                              strings.localize("OK"));
-            break;
-    }
+    reportMailResult(s_.alertView, strings, s_.mailComposer.compose(mail));
 }
 
 void OptionsScene::openLink(const std::string& url) {

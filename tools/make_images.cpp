@@ -1213,6 +1213,30 @@ void plusSymbol(Pen& p) {
     p.stroke(1.1);
 }
 
+// The match list's pull-to-refresh arrow: it points down while the list is pulled, and is
+// turned over once a release would refresh.
+void pullArrow(Pen& p) {
+    p.polyline({{0.5, 0.12}, {0.5, 0.86}});
+    p.polyline({{0.24, 0.6}, {0.5, 0.86}, {0.76, 0.6}});
+    p.stroke(1.2);
+}
+
+// A backer's badge: a five-pointed star on a ribbon with two tails.
+void backerBadge(Pen& p) {
+    p.polyline({{0.36, 0.55}, {0.26, 0.95}, {0.4, 0.86}, {0.47, 0.98}, {0.5, 0.62}}, true);
+    p.fill();
+    p.polyline({{0.64, 0.55}, {0.74, 0.95}, {0.6, 0.86}, {0.53, 0.98}, {0.5, 0.62}}, true);
+    p.fill();
+    const double cx = 0.5, cy = 0.4, outer = 0.36, inner = 0.15;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -pi / 2 + i * pi / 5, r = i % 2 == 0 ? outer : inner;
+        const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        i == 0 ? p.move(x, y) : p.line(x, y);
+    }
+    p.close();
+    p.fill();
+}
+
 // ---- The images -------------------------------------------------------------------
 
 struct Image {
@@ -1632,6 +1656,11 @@ std::vector<Image> images() {
          true, {}, platform::Color{1, 1, 1, 1}},
         {"Assets/Miscellaneous/chatBubblePointerRight.png", 18, 18, "", [](Pen& p) { chatBubblePointer(p, true); },
          true, {}, platform::Color{1, 1, 1, 1}},
+        // The match list and the opponent finder.
+        {"Assets/Miscellaneous/pullToRefreshArrow.png", 85, 85, "", pullArrow},
+        {"Assets/Miscellaneous/backerBadge.png", 85, 85, "BACKER", backerBadge},
+        // The picture an invitation mail carries.
+        {"Assets/Miscellaneous/challengeMessage.png", 300, 300, "PLAY WENDRAKE", email},
     };
     for (auto& im : boardImages()) list.push_back(std::move(im));
     for (auto& im : tileImages()) list.push_back(std::move(im));

@@ -1,5 +1,7 @@
 #include "ui/AlertView.h"
 
+#include <pango/pango.h>
+
 #include <algorithm>
 
 #include "core/Colors.h"
@@ -9,6 +11,26 @@
 #include "platform/Stage.h"
 
 namespace wd {
+
+namespace {
+// The height of the text's first lines that fit whole into `limit` (at least the first line's).
+double wholeLinesHeight(const platform::TextObject& text, double limit) {
+    PangoLayout* layout = text.layout();
+    if (!layout) return limit;
+    double fit = 0, first = 0;
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(it, &top, &bottom);
+        const double b = static_cast<double>(bottom) / PANGO_SCALE;
+        if (first == 0) first = b;
+        if (b <= limit) fit = b;
+        else break;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return std::max(fit, std::min(first, limit));
+}
+}  // namespace
 
 AlertView::AlertView(const UiContext& ui) : ui_(ui) {}
 
@@ -80,8 +102,9 @@ void AlertView::layout(Showing& showing, platform::GroupObject& group, const Req
     const double cap = ui_.ui.stage.height() - 2 * d.alertViewsMarginToScreenTop;
     const double H = std::min(T + M + B + G, cap);
     if (messageText && T + M + B + G > cap) {
-        // The message is cut to the height that the cap leaves.
-        M = std::max(1.0, H - (T + B + G));
+        // The message is cut to the whole lines that fit in the height the cap leaves, so no
+        // line is cut through the middle.
+        M = wholeLinesHeight(*messageText, std::max(1.0, H - (T + B + G)));
         messageText->removeSelf();
         messageText = text(*request.message, d.fonts.alertViewMessageFont, d.alertViewMessageFontSize, M);
         messageText->setName("message");

@@ -93,6 +93,9 @@ std::shared_ptr<platform::GroupObject> AlertViewPlayerStats::newViewForUser(cons
         auto figure = text(HelperMethods::convertNumberToAbreviatedThousandsIfOver99999(count),
                            d.fonts.alertViewMessageFont, d.statsFigureFontSize, 0);
         figure->setName(c.name);
+        // A long figure ("1234.6k") is shrunk to stay inside its box, still on one line.
+        const double room = iconWidth - 2 * figureInset;
+        if (figure->textWidth() > room) figure->setScale(room / figure->textWidth());
         row->insert(figure);
         figure->setPosition(x, figureY);
     }

@@ -21,6 +21,7 @@ public:
     static constexpr double figureGap = 10;  // icon bottom to figure box top
     static constexpr double figureHeight = 40;
     static constexpr double figureCornerRadius = 10;
+    static constexpr double figureInset = 6;  // a figure's ink stays this far inside its box
 
     explicit AlertViewPlayerStats(const UiContext& ui) : ui_(ui), popups_(ui) {}
 

@@ -1,5 +1,7 @@
 #include "ui/ProgressHUD.h"
 
+#include "platform/Stage.h"
+
 #include "core/AppState.h"
 #include "core/Colors.h"
 #include "core/Defaults.h"
@@ -62,7 +64,11 @@ void ProgressHUD::layout(ProgressHUDView& view) {
     message->setName("message");
     message->setFillColor(ui_.ui.colors.controlColor);
 
-    const double width = s + message->width() + 3 * m;
+    // A message too long for the screen is shrunk to fit, still on one line.
+    const double room = ui_.ui.stage.width() - 2 * m - (s + 3 * m);
+    if (message->width() > room && room > 0) message->setScale(room / message->width());
+    const double messageWidth = message->width() * message->xScale();
+    const double width = s + messageWidth + 3 * m;
     const double height = s + 2 * m;
     ModalPresentation::newBox(ui_, view, width, height);
 
@@ -70,7 +76,7 @@ void ProgressHUD::layout(ProgressHUDView& view) {
     view.insert(view.spinner_);
     view.spinner_->setPosition(-width / 2 + m + s / 2, 0);
     view.insert(message);
-    message->setPosition(-width / 2 + m + s + m + message->width() / 2, 0);
+    message->setPosition(-width / 2 + m + s + m + messageWidth / 2, 0);
 }
 
 void ProgressHUD::hide(ProgressHUDView& view) {

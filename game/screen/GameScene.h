@@ -126,8 +126,8 @@ class GameScene : public platform::Scene {
 public:
     static constexpr const char* sceneName = "gameScene";
     static constexpr const char* matchStateParam = "matchState";
-    // Where the back action leads (the match list takes this place once it exists).
-    static constexpr const char* returnSceneName = "mainMenuScene";
+    // Where the back action leads.
+    static constexpr const char* returnSceneName = "matchListScene";
     static constexpr platform::Millis pickUpBlockTime{500};
     static constexpr platform::Millis boardCrossFadeTime{600};
 

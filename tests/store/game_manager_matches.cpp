@@ -175,12 +175,18 @@ TEST_F(Matches, TheDevicesRowDecidesTheFlagsAndItsGameNumberOnlyGrows) {
         {"no row", {}, true, false, 2, true, false, "true", "false", "2"},
         {"row says true", {{"racksSaved", "true"}, {"challengeAccepted", "true"}}, false, false, 1, true, true, "true",
          "true", "1"},
-        {"empty text counts as false", {{"racksSaved", ""}, {"challengeAccepted", ""}}, true, true, 1, false, false, "",
+        {"empty text counts as false", {{"racksSaved", ""}, {"challengeAccepted", ""}}, true, false, 1, false, false, "",
          "", "1"},
+        // ...but never takes back a challenge the record says is accepted (the creator's own
+        // match must not show as a challenge to them); the row learns it.
+        {"empty text against an accepted record", {{"racksSaved", ""}, {"challengeAccepted", ""}}, true, true, 1, false,
+         true, "", "true", "1"},
         // A row the store made holds empty text in the columns it was not given.
-        {"row ahead keeps its number", {{"currentGameNo", "3"}}, true, true, 2, false, false, "", "", "3"},
-        {"match ahead moves the row", {{"currentGameNo", "1"}, {"racksSaved", "true"}}, false, true, 2, true, false,
-         "true", "", "2"},
+        {"row ahead keeps its number", {{"currentGameNo", "3"}}, true, true, 2, false, true, "", "true", "3"},
+        {"row false beats an accepted record", {{"challengeAccepted", "false"}}, true, true, 1, false, false, "", "false",
+         "1"},
+        {"match ahead moves the row", {{"currentGameNo", "1"}, {"racksSaved", "true"}}, false, true, 2, true, true,
+         "true", "true", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The queued modal alert under a scripted finger on the manual clock: queue order, the drop
 // rules, the layout and its height cap, one act per alert, the events, and touch capture.
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <optional>
 #include <string>
@@ -190,8 +191,25 @@ TEST(AlertView, ALongMessageStopsTheBoxAtTheScreenLessTheMarginsAndIsCutToWhatIs
     EXPECT_NEAR(box(h)->height(), h.stage().height() - 190, 1e-6);
     const double T = part(h, "title")->height();
     const double left = cap - (T + d.alertButtonHeight + 2 * d.alertBorderWidth);
-    EXPECT_NEAR(part(h, "message")->height(), left, 1e-6);
-    EXPECT_GT(part(h, "message")->textHeight(), left);  // cut, not squeezed
+    const platform::TextObject* message = part(h, "message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->height(), left);
+    EXPECT_GT(message->textHeight(), message->height());  // cut, not squeezed
+    // Cut after a whole line: the box ends where the same text's last shown line ends, and
+    // one more line would not fit in what the cap leaves.
+    PangoLayoutIter* it = pango_layout_get_iter(message->layout());
+    std::vector<double> bottoms;
+    do {
+        int top = 0, bottom = 0;
+        pango_layout_iter_get_line_yrange(it, &top, &bottom);
+        bottoms.push_back(static_cast<double>(bottom) / PANGO_SCALE);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    const auto shown = std::find_if(bottoms.begin(), bottoms.end(),
+                                    [&](double b) { return std::abs(b - message->height()) < 1e-6; });
+    ASSERT_NE(shown, bottoms.end()) << "the message box ends on a line's bottom";
+    ASSERT_NE(shown + 1, bottoms.end());
+    EXPECT_GT(*(shown + 1), left) << "the next line would not have fitted";
     // The buttons still sit on the bottom edge, inside the screen.
     EXPECT_LT(h.alertView.positiveButton()->contentBounds().yMax, h.stage().height());
     h.shoot("alert_view_capped");

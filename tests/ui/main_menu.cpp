@@ -199,16 +199,21 @@ TEST_F(MainMenu, TheOptionsWordRefreshesTheStoredUserBeforeItsScreenOpens) {
     EXPECT_EQ(shown, (std::vector<std::string>{"optionsScene"}));
 }
 
-TEST_F(MainMenu, WordsWhoseScreensDoNotExistOpenNothing) {
+TEST_F(MainMenu, PlayOnOpensTheRealMatchListAndKeepsTheMenuUnderIt) {
     wait(Millis{1100});
-    // Every word's screen exists but the match list's.
-    for (const char* word : {"matches"}) {
-        const std::size_t requests = transport->sent.size();
-        tapAt(centreOf(*tilesOf(word)[0]));
-        wait(Millis{800});
-        EXPECT_EQ(app->sceneManager().currentSceneName(), MainMenuScene::sceneName) << word;
-        EXPECT_EQ(transport->sent.size(), requests) << word << ": no refresh for a screen that is not there";
-    }
+    tapAt(centreOf(*tilesOf("matches")[0]));
+    wait(Millis{800});
+    EXPECT_EQ(app->sceneManager().currentSceneName(), "matchListScene");
+    EXPECT_NE(app->sceneManager().scene(MainMenuScene::sceneName), nullptr) << "the menu stays loaded under the list";
+    // Back returns to the menu and keeps the list loaded.
+    app->key({.phase = platform::KeyPhase::Down, .keyName = "back"});
+    wait(Millis{800});
+    EXPECT_EQ(app->sceneManager().currentSceneName(), MainMenuScene::sceneName);
+    EXPECT_NE(app->sceneManager().scene("matchListScene"), nullptr);
+}
+
+TEST_F(MainMenu, TheMessageButtonOpensTheRealMessagingScreen) {
+    wait(Millis{1100});
     for (const auto& t : menu().wordTiles()) EXPECT_DOUBLE_EQ(t->alpha(), 1.0);
     // The messaging screen exists: the message button turns the indicator on, and the screen
     // turns it off once it is shown.

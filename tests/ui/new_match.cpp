@@ -3,7 +3,10 @@
 // name entry, and Play opening the match in the game screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,74 @@ TEST_F(NewMatch, ATypeSwitchResetsTheSeatsKeepsTheChoicesAndDisablesTheDays) {
     dragSlider("matchType", 2, 2);
     EXPECT_EQ(screen().setup().seats[0].username, "ann");
     EXPECT_TRUE(screen().slider("forfeitTurn")->touchEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewMatch, EveryChoiceFitsItsSegmentAndTheThumbAndReadsThroughTheThumbsMask) {
+    logIn();
+    app->databaseManager().userDefaultsUpdateValueWithKey(std::string("true"), NewMatchScene::viewedHelperKey);
+    openFromMenu();
+    for (const char* name : {"numberOfPlayers", "matchType", "boardSize", "maxGuesses", "forfeitTurn"}) {
+        auto* slider = screen().slider(name);
+        ASSERT_NE(slider, nullptr) << name;
+        ASSERT_TRUE(slider->selectedLabelGroup && slider->nonSelectedLabelGroup) << name;
+        ASSERT_TRUE(slider->selectedLabelGroup->mask()) << name;
+        EXPECT_TRUE(slider->selectedLabelGroup->mask()->path.ends_with("Mask.png")) << name;
+        const auto& choices = slider->nonSelectedLabelGroup->children();
+        const double segment = slider->sliderBar().width() / static_cast<double>(choices.size());
+        const double thumb = slider->thumbImage().width() - slider->thumbImage().height() / 2;
+        for (const auto& c : choices) {
+            const double w = c->contentBounds().width();
+            EXPECT_LT(w, segment) << name;
+            EXPECT_LT(w, thumb) << name << ": a choice under the thumb stays inside its straight part";
+        }
+        // The mask's centre is the thumb's centre.
+        const double maskCentre =
+            slider->selectedLabelGroup->localToContent(slider->selectedLabelGroup->maskX(), 0).x;
+        EXPECT_NEAR(maskCentre, centreOf(slider->thumbImage()).x, 1.0) << name;
+    }
+    dragSlider("maxGuesses", 3, 4);
+    auto* slider = screen().slider("maxGuesses");
+    EXPECT_NEAR(slider->selectedLabelGroup->localToContent(slider->selectedLabelGroup->maskX(), 0).x,
+                centreOf(slider->thumbImage()).x, 1.0);
+    EXPECT_TRUE(app->renderer().writeStagePng(wdtest::ModalHarness::shotFolder() / "new-match-sliders.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewMatch, InviteOffersMailWithTheChallengePictureAndTheSocialNetworkWhoseLoginFailsHere) {
+    logIn();
+    app->databaseManager().userDefaultsUpdateValueWithKey(std::string("true"), NewMatchScene::viewedHelperKey);
+    openFromMenu();
+    tap(*screen().toolbar()->button(3));
+    wait(Millis{400});
+    ASSERT_EQ(screen().sharePopup().openCount(), 1u);
+    auto popup = screen().sharePopup().frontView();
+    EXPECT_NE(wdtest::findNamed(*popup, "shareIcon2"), nullptr) << "mail and the social network";
+    EXPECT_EQ(wdtest::findNamed(*popup, "shareIcon3"), nullptr) << "no share sheet for the microblog here";
+    tap(*wdtest::findNamed(*popup, "shareIcon1"));
+    wait(Millis{500});
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(app->outboxDirectory())) mails.push_back(e.path());
+    ASSERT_EQ(mails.size(), 1u);
+    std::ifstream in(mails[0]);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Subject: " + app->defaults().emailSubjectInvite + "\r\n"), std::string::npos);
+    EXPECT_NE(text.str().find("challengeMessage.png"), std::string::npos) << "the picture is attached";
+    dismissAlert();  // where the mail was saved
+    tap(*screen().toolbar()->button(3));
+    wait(Millis{400});
+    tap(*wdtest::findNamed(*screen().sharePopup().frontView(), "shareIcon2"));
+    wait(Millis{500});
+    EXPECT_EQ(app->alertView().currentAlertViewMessage(),
+              app->localizedStrings().localize("facebookLoginErrorMessage"));
+    EXPECT_EQ(app->socialNetwork().loginsAsked().size(), 1u);
 }
 
 }  // namespace

@@ -89,6 +89,26 @@ TEST(AlertViewPlayerStats, ShowsTheCountsAbsentOnesAsZeroAndLargeOnesAbbreviated
     }
 }
 
+TEST(AlertViewPlayerStats, ALongFigureStaysInsideItsBox) {
+    Popups h;
+    wd::UserRecord user;
+    user.username = "anna";
+    user.wins = 1234567;  // "1234.6k"
+    user.losses = 5;
+    auto card = h.playerStats.newViewForUser(user);
+    h.wait(animation);
+    for (const char* name : {"wins", "losses"}) {
+        auto figure = part<platform::TextObject>(card, name);
+        auto box = part<platform::RectObject>(card, std::string(name) + "Box");
+        ASSERT_TRUE(figure && box) << name;
+        const auto f = figure->contentBounds(), b = box->contentBounds();
+        EXPECT_GT(f.xMin, b.xMin) << name << " " << figure->text();
+        EXPECT_LT(f.xMax, b.xMax) << name << " " << figure->text();
+    }
+    EXPECT_EQ(figure(card, "wins"), "1234.6k");
+    EXPECT_DOUBLE_EQ(part<platform::TextObject>(card, "losses")->xScale(), 1.0) << "a short figure keeps its size";
+}
+
 TEST(AlertViewPlayerStats, LayoutFollowsTheRowAndTheTexts) {
     Popups h;
     const wd::Defaults& d = h.app->defaults();

@@ -30,6 +30,28 @@ struct ServerFailures {
 
 }  // namespace
 
+TEST(ProgressHUD, AMessageTooLongForTheScreenIsShrunkToFitOnOneLine) {
+    ModalHarness h;
+    const std::string longText(90, 'W');
+    auto hud = h.progressHUD.newWithMessage(longText);
+    ASSERT_NE(hud, nullptr);
+    h.wait(closing);
+    auto* message = dynamic_cast<platform::TextObject*>(wdtest::findNamed(*hud, "message"));
+    ASSERT_NE(message, nullptr);
+    const auto b = message->contentBounds();
+    EXPECT_GT(b.xMin, 0);
+    EXPECT_LT(b.xMax, h.stage().width());
+    EXPECT_LT(message->xScale(), 1.0);
+    auto* box = wdtest::findNamed(*hud, "box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->contentBounds().xMin, 0);
+    EXPECT_LE(box->contentBounds().xMax, h.stage().width());
+    EXPECT_GT(b.xMin, box->contentBounds().xMin);
+    EXPECT_LT(b.xMax, box->contentBounds().xMax);
+    EXPECT_LT(message->textHeight(), 2 * message->fontSize()) << "one line";
+    h.shoot("progress_hud_too_long");
+}
+
 TEST(ProgressHUD, ASecondRequestKeepsTheFirstMessageAndOneHideClosesIt) {
     ModalHarness h;
     auto first = h.progressHUD.newWithMessage(h.localize("Updating..."));
@@ -144,11 +166,14 @@ TEST(ProgressHUD, TheBoxFitsSpinnerAndMessageOnOneLine) {
         h.wait(closing);
         const auto* text = dynamic_cast<const platform::TextObject*>(wdtest::findNamed(*hud, "message"));
         const auto* box = dynamic_cast<const platform::RectObject*>(wdtest::findNamed(*hud, "box"));
-        EXPECT_NEAR(box->width(), 64 + text->width() + 3 * m, 1e-6);
+        // The drawn width: a message too long for the screen is shrunk to fit it.
+        const double drawn = text->width() * text->xScale();
+        EXPECT_NEAR(box->width(), 64 + drawn + 3 * m, 1e-6);
+        EXPECT_LE(box->width(), h.stage().width());
         EXPECT_NEAR(box->height(), 64 + 2 * m, 1e-6);
         EXPECT_LT(text->height(), 64);  // one line
         EXPECT_NEAR(hud->spinner()->x(), -box->width() / 2 + m + 32, 1e-6);
-        EXPECT_NEAR(text->x() - text->width() / 2, -box->width() / 2 + m + 64 + m, 1e-6);
+        EXPECT_NEAR(text->x() - drawn / 2, -box->width() / 2 + m + 64 + m, 1e-6);
         EXPECT_TRUE(hud->spinner()->isRunning());
         if (message.size() > 20) {
             h.shoot("progress_hud_long");
