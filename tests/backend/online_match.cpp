@@ -264,9 +264,9 @@ TEST_F(OnlineMatch, TwoPlayersPlayAWholeMatchEveryMoveReachingTheOtherByPushAndF
         ASSERT_TRUE(accepted->players.contains(wd::red));
         EXPECT_TRUE(accepted->players.at(wd::red).challengeAccepted) << "bob's game screen accepted the challenge";
     }
-    // Back to the main menu for the rest of the match: every push now comes up as an alert.
+    // Back to the match list for the rest of the match: every push now comes up as an alert.
     bob.app().key(platform::KeyEvent{platform::KeyPhase::Down, "back"});
-    ASSERT_TRUE(pump([&] { return bob.app().helperMethods().currentSceneName() == "mainMenuScene"; }));
+    ASSERT_TRUE(pump([&] { return bob.app().helperMethods().currentSceneName() == "matchListScene"; }));
     bob.app().advance(Millis{1000});
     settle();
     // Whatever the game screen left on screen is closed first.
