@@ -224,6 +224,7 @@ struct PassAndPlayMatch {
             drag(centreOf(*rack[slot - 1]), scene().swapSlotCentre(slot));
         }
         ASSERT_EQ(scene().state().letterTilesToSwap.size(), 2U) << "both tiles lie in the swap slots";
+        shot(label + "-" + names[mover] + "-slots");
         tapOn(*scene().swapButton());
         ASSERT_TRUE(waitFor([&] { return app->alertView().currentAlertView() != nullptr; }));
         for (int key : swapped) {
@@ -364,6 +365,10 @@ struct PassAndPlayMatch {
         EXPECT_EQ(textOf(findNamed(*popup, "title")), title);
         EXPECT_EQ(textOf(findNamed(*popup, "message")), game().endGameMessage);
         EXPECT_FALSE(game().endGameMessage.empty());
+        // The label counts the tiles the mover has left after the word, the rack not refilled.
+        const std::string mover = *scene().viewerColor();
+        const auto left = scene().state().letterTilesInBags[mover].size() + scene().state().letterTilesOnRacks[mover].size();
+        EXPECT_EQ(scene().tilesLeftLabel()->text(), std::to_string(left) + " " + text("tiles left"));
         shot(label);
     }
     void closeEndPopup() {
