@@ -29,6 +29,7 @@
 #include "ui/AlertViewMatchStats.h"
 #include "ui/MoreButtonBar.h"
 #include "support/ShotDirectory.h"
+#include "support/TileDrag.h"
 #include "support/TestApplication.h"
 
 namespace wd {
@@ -131,17 +132,7 @@ struct PassAndPlayMatch {
     void tapOn(const platform::DisplayObject& o) { tap(centreOf(o)); }
     void press(ToolbarButton b) { tapOn(*scene().toolbar()->button(static_cast<int>(b))); }
     // A finger drag that lets the tile go with its drop point (held above the finger) at `dropAt`.
-    void drag(platform::Point from, platform::Point dropAt) {
-        const double offset = app->defaults().tileOffsetAboveFingerWhenMoving;
-        app->stage().touch(TouchPhase::Began, from.x, from.y);
-        for (int i = 1; i <= 6; ++i) {
-            advance(40ms);
-            app->stage().touch(TouchPhase::Moved, from.x + (dropAt.x - from.x) * i / 6,
-                               from.y + (dropAt.y + offset - from.y) * i / 6);
-        }
-        app->stage().touch(TouchPhase::Ended, dropAt.x, dropAt.y + offset);
-        advance(600ms);
-    }
+    void drag(platform::Point from, platform::Point dropAt) { wdtest::dragTileTo(*app, from, dropAt); }
 
     // ---- The alert on screen
     std::string alertTitle() {
@@ -382,27 +373,22 @@ struct PassAndPlayMatch {
     }
 };
 
-TEST(PassAndPlayMatch, TheSeedSettingDealsTheSameRacksEveryRun) {
-    std::vector<std::string> racks;
-    for (int run = 0; run < 2; ++run) {
-        PassAndPlayMatch m(matchSeed);
-        m.open();
-        ASSERT_TRUE(m.waitFor([&] { return m.visibleRackTiles(blue) == 7; }));
-        std::string letters;
-        for (const auto& [color, name] : m.names)
-            for (const auto& [key, t] : m.scene().state().letterTilesOnRacks[color])
-                letters += std::to_string(key) + t->data()->letter + " ";
-        racks.push_back(letters);
-    }
-    EXPECT_EQ(racks[0], racks[1]);
-    PassAndPlayMatch other(matchSeed + 1);
-    other.open();
-    ASSERT_TRUE(other.waitFor([&] { return other.visibleRackTiles(blue) == 7; }));
+// Both racks as dealt when a match opens on an application started with that seed.
+std::string dealtRacks(int seed) {
+    PassAndPlayMatch m(seed);
+    m.open();
+    EXPECT_TRUE(m.waitFor([&] { return m.visibleRackTiles(blue) == 7; }));
     std::string letters;
-    for (const auto& [color, name] : other.names)
-        for (const auto& [key, t] : other.scene().state().letterTilesOnRacks[color])
+    for (const auto& [color, name] : m.names)
+        for (const auto& [key, t] : m.scene().state().letterTilesOnRacks[color])
             letters += std::to_string(key) + t->data()->letter + " ";
-    EXPECT_NE(letters, racks[0]) << "another seed, another deal";
+    return letters;
+}
+
+TEST(PassAndPlayMatch, TheSeedSettingDealsTheSameRacksEveryRun) {
+    const std::string first = dealtRacks(matchSeed);
+    EXPECT_EQ(dealtRacks(matchSeed), first);
+    EXPECT_NE(dealtRacks(matchSeed + 1), first) << "another seed, another deal";
 }
 
 TEST(PassAndPlayMatch, TwoPlayersPlayAWholeMatchOnASevenBoardByTapsAndDrags) {
@@ -481,6 +467,7 @@ TEST(PassAndPlayMatch, TwoPlayersPlayAWholeMatchOnASevenBoardByTapsAndDrags) {
     m.tapOn(*m.scene().moreButton());
     ASSERT_TRUE(m.waitFor([&] { return m.app->moreButtonBar().currentButtonBar() != nullptr; }));
     m.advance(400ms);
+    m.shot("more-menu");
     const auto* stats = findNamed(*m.app->moreButtonBar().currentButtonBar(), "stats");
     ASSERT_NE(stats, nullptr);
     m.tapOn(*stats);
@@ -491,8 +478,17 @@ TEST(PassAndPlayMatch, TwoPlayersPlayAWholeMatchOnASevenBoardByTapsAndDrags) {
     m.closeEndPopup();
 
     // The finished match stands in the local store as the screen shows it.
-    EXPECT_TRUE(m.match().matchOver);
-    EXPECT_EQ(m.app->appState().currentlyLoadedMatchObjectId, m.match().objectId);
+    m.advance(1000ms);
+    const auto stored = m.app->databaseManager().getAllStoredPassAndPlayMatches();
+    const auto it = stored.find(*m.match().objectId);
+    ASSERT_NE(it, stored.end());
+    const auto saved = MatchState::fromJson(it->second);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->matchOver);
+    EXPECT_EQ(saved->winners, m.match().winners);
+    EXPECT_EQ(MatchState::totalScoresForMatch(*saved), totals);
+    const std::string viewer = *m.scene().viewerColor();
+    EXPECT_TRUE(saved->game(2)->colorScores.at(viewer).winMessageShown) << m.names[viewer] << " saw the end popup";
 }
 
 }  // namespace
