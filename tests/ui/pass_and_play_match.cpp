@@ -39,10 +39,10 @@ using namespace std::chrono_literals;
 using platform::Millis;
 using platform::TouchPhase;
 
-// The seed of the match below. Its deal gives each game a word to an apex star within a few
-// turns: bea's in game 1 after the swap, the pass and a swap each, rob's in game 2 after a
-// swap each.
-constexpr int matchSeed = 6;
+// The seed of the match below: after the swap and the pass, rob finds a word to his apex
+// star on the tenth turn of game 1, bea on the second of game 2. Any seed plays through (the
+// players swap until they hold a word, up to 40 turns a game); this one keeps the match short.
+constexpr int matchSeed = 22;
 
 std::filesystem::path shotDirectory() { return wdtest::shotDirectory("WD_GAME_SHOTS", "pass-and-play-match"); }
 
@@ -197,7 +197,7 @@ struct PassAndPlayMatch {
     }
 
     // ---- Moves
-    // The mover's two dearest letters into the swap slots, then SWAP.
+    // Two of the mover's tiles into the swap slots, then SWAP.
     void swapTwo(const std::string& label) {
         const std::string mover = toMove();
         press(ToolbarButton::swap);
@@ -205,8 +205,21 @@ struct PassAndPlayMatch {
         advance(400ms);
         std::vector<std::shared_ptr<LetterTile>> rack;
         for (const auto& [key, t] : scene().state().letterTilesOnRacks[mover]) rack.push_back(t);
-        std::sort(rack.begin(), rack.end(), [](const auto& a, const auto& b) {
-            if (a->data()->value != b->data()->value) return a->data()->value > b->data()->value;
+        // The two tiles that spoil the rack most: a letter held twice, a vowel beyond three or a
+        // consonant beyond four, then a dear letter.
+        std::map<std::string, int> held;
+        int vowels = 0;
+        for (const auto& t : rack) {
+            ++held[t->data()->letter];
+            if (std::string("AEIOU").find(t->data()->letter) != std::string::npos) ++vowels;
+        }
+        const auto spoils = [&](const std::shared_ptr<LetterTile>& t) {
+            const bool vowel = std::string("AEIOU").find(t->data()->letter) != std::string::npos;
+            return 10 * (held[t->data()->letter] - 1) + ((vowel ? vowels > 3 : 7 - vowels > 4) ? 5 : 0) +
+                   t->data()->value;
+        };
+        std::sort(rack.begin(), rack.end(), [&](const auto& a, const auto& b) {
+            if (spoils(a) != spoils(b)) return spoils(a) > spoils(b);
             return a->data()->rackIndex < b->data()->rackIndex;
         });
         std::vector<int> swapped;
@@ -408,7 +421,7 @@ TEST(PassAndPlayMatch, TwoPlayersPlayAWholeMatchOnASevenBoardByTapsAndDrags) {
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     m.pass("game1-pass");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    ASSERT_TRUE(m.playUntilAWordEndsTheGame("game1", 12)) << "no word to an apex star in game 1";
+    ASSERT_TRUE(m.playUntilAWordEndsTheGame("game1", 40)) << "no word to an apex star in game 1";
     m.expectEndPopup(m.text("GAME OVER"), "game1-end-popup");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     EXPECT_TRUE(m.game().gameOver);
@@ -441,7 +454,7 @@ TEST(PassAndPlayMatch, TwoPlayersPlayAWholeMatchOnASevenBoardByTapsAndDrags) {
     m.shot("game2-deal-" + m.names[opener]);
 
     // Game 2 to its end: the match is over.
-    ASSERT_TRUE(m.playUntilAWordEndsTheGame("game2", 12)) << "no word to an apex star in game 2";
+    ASSERT_TRUE(m.playUntilAWordEndsTheGame("game2", 40)) << "no word to an apex star in game 2";
     m.expectEndPopup(m.text("MATCH OVER"), "game2-match-over-popup");
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     EXPECT_TRUE(m.match().matchOver);
