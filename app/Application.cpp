@@ -266,10 +266,11 @@ void Application::startUp(Backend backend) {
     for (const auto& push : pushService_->takeLaunchPushes()) pushRegistration_->handle(push);
     pushPoller_ = eventLoop_.addPoller([this] { pushService_->poll(); });
 
-    // The display background, the random seed; the lifecycle and keys come through
+    // The display background, the random seed (the setting randomSeed fixes it, so that a
+    // test or script deals the same racks every run); the lifecycle and keys come through
     // suspend(), resume(), exit() and key().
     stage_.setBackgroundColor(colors_.appBackgroundColor);
-    random_.seed(static_cast<std::uint64_t>(clock_->unixTime()));
+    random_.seed(static_cast<std::uint64_t>(settings_.getInt("randomSeed", clock_->unixTime())));
     // Registration for pushes, then the main menu at once and without a transition; then
     // the lifecycle's start.
     pushService_->registerForPushNotifications();

@@ -70,6 +70,8 @@ bool GameSceneLoading::winnersUnseen() {
 void GameSceneLoading::dealNewGameResettingScoresAndShowingRack(bool resetScores, bool showRack) {
     TurnAndLoadingHost& h = s_.host;
     returnAllLetterTilesToBags();
+    // A new game: its own end shows its popup again (the once-only guard is per game).
+    endPopup_.reset();
     MatchState& match = *h.matchState();
     if (resetScores)
         if (MatchGame* game = currentGame()) {

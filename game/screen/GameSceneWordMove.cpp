@@ -66,6 +66,8 @@ public:
     void forfeitTurnAfterUsingAllGuesses() override { o_.turns().forfeitTurnAfterUsingAllGuesses(); }
     void hideRackAndHandOverToNextPlayer() override { o_.turns().hideRackAndHandOverToNextPlayer(); }
     void showEndOfGamePopup() override {
+        // The rack is not refilled at the end of a game: the label counts what the word left.
+        o_.updateTilesLeftLabel();
         if (o_.endOfGamePopup_) o_.loading().showEndOfGamePopupOnce();
         else MoveSubmission::Host::showEndOfGamePopup();  // no popup yet: the ending move is saved
     }

@@ -14,6 +14,7 @@
 #include "ui/AlertView.h"
 #include "ui/ProgressHUD.h"
 #include "support/ShotDirectory.h"
+#include "support/TileDrag.h"
 #include "support/TestApplication.h"
 
 namespace wd {
@@ -120,17 +121,7 @@ struct PassAndPlayScreen {
     }
     void shot(const std::string& name) { app->renderer().writeStagePng(shotDirectory() / name); }
     // A drag from a point to where the drop point (30 above the finger) should land.
-    void drag(platform::Point from, platform::Point dropAt) {
-        const double offset = app->defaults().tileOffsetAboveFingerWhenMoving;
-        app->stage().touch(TouchPhase::Began, from.x, from.y);
-        for (int i = 1; i <= 6; ++i) {
-            advance(40ms);
-            app->stage().touch(TouchPhase::Moved, from.x + (dropAt.x - from.x) * i / 6,
-                               from.y + (dropAt.y + offset - from.y) * i / 6);
-        }
-        app->stage().touch(TouchPhase::Ended, dropAt.x, dropAt.y + offset);
-        advance(600ms);
-    }
+    void drag(platform::Point from, platform::Point dropAt) { wdtest::dragTileTo(*app, from, dropAt); }
     platform::Point square(int row, int col) { return centreOf(*scene->board()->boardTileView(row, col)); }
 };
 
@@ -221,17 +212,7 @@ TEST(PassAndPlayTurns, ASwapOfTwoTilesDrawsOthersAndHandsOver) {
         for (const auto& [key, t] : st.letterTilesOnRacks[blue])
             if (!tile || t->data()->rackIndex < tile->data()->rackIndex) tile = t;
         swapped.push_back(tile->data()->letterTileKey);
-        const auto from = PassAndPlayScreen::centreOf(*tile);
-        const auto to = g.scene->swapSlotCentre(slot);
-        const double offset = g.app->defaults().tileOffsetAboveFingerWhenMoving;
-        g.app->stage().touch(TouchPhase::Began, from.x, from.y);
-        for (int i = 1; i <= 6; ++i) {
-            g.advance(40ms);
-            g.app->stage().touch(TouchPhase::Moved, from.x + (to.x - from.x) * i / 6,
-                                 from.y + (to.y + offset - from.y) * i / 6);
-        }
-        g.app->stage().touch(TouchPhase::Ended, to.x, to.y + offset);
-        g.advance(600ms);
+        g.drag(PassAndPlayScreen::centreOf(*tile), g.scene->swapSlotCentre(slot));
     }
     ASSERT_EQ(st.letterTilesToSwap.size(), 2U);
     g.tap(PassAndPlayScreen::centreOf(*g.scene->swapButton()));

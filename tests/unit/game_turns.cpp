@@ -409,6 +409,24 @@ TEST(EndPopup, TheOpeningAndTheNoticesAskingBothShowItOnce) {
     EXPECT_EQ(s.host.count("showEndOfGamePopup"), 1);
 }
 
+TEST(EndPopup, EachGameOfAPassAndPlayMatchShowsItsOwnOnce) {
+    Screen s(passAndPlay);
+    ASSERT_EQ(s.f.match->numberOfGames(), 2);
+    s.game().winners = {"bea"};
+    s.game().gameOver = true;
+    s.loading.showEndOfGamePopupOnce();  // the move that ended game 1
+    s.loading.showEndOfGamePopupOnce();
+    EXPECT_EQ(s.host.count("showEndOfGamePopup"), 1);
+    // BEGIN GAME: game 2 is dealt, played and ended on the same screen.
+    s.f.match->gameNumberInProgress = 2;
+    s.loading.dealNewGameResettingScoresAndShowingRack(true, true);
+    s.f.match->game(2)->winners = {"rob"};
+    s.f.match->matchOver = true;
+    s.loading.showEndOfGamePopupOnce();
+    s.loading.showEndOfGamePopupOnce();
+    EXPECT_EQ(s.host.count("showEndOfGamePopup"), 2) << "the last game's end popup shows too";
+}
+
 TEST(Notices, AStoredPushGoesToTheOpenChatAndAnOwnPushIsUpToDate) {
     Screen s(turnBasedPlay);
     s.host.chatOpen = true;
