@@ -4,13 +4,16 @@
 #include "game/screen/GameSceneTurnsAndLoading.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <system_error>
 
 #include "platform/Uuid.h"
 #include "screens/OptionsScene.h"
 #include "screens/TextDocumentDisplayScene.h"
+#include "ui/MailReport.h"
 
 namespace wd {
 namespace {
@@ -640,6 +643,22 @@ EndGameServices Application::endGameServices() {
     s.chatViewIsOpen = [this] { return inGameChat_->currentView() != nullptr; };
     s.updateChatView = [this] {
         if (auto chat = inGameChat_->currentView()) chat->update();
+    };
+    // The debug report goes to the developers through the desktop's mail composer.
+    s.openMailComposer = [this](const std::vector<std::string>& attachments) {
+        platform::MailMessage mail;
+        mail.recipients = defaults_->debugEmailRecipients;
+        mail.subject = "Debug Game State";
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::ostringstream when;
+        when << std::put_time(&local, "%c");
+        mail.body = "Game state recorded on " + when.str();
+        for (const std::string& name : attachments) mail.attachments.push_back(files_.documentPath(name));
+        const platform::MailResult result = mailComposer().compose(mail);
+        reportMailResult(alertView(), localizedStrings(), result);
+        return result.outcome != platform::MailResult::Outcome::unavailable;
     };
     s.deviceValues = [this] {
         return std::vector<std::string>{"", device_.platformName, device_.model, "", device_.deviceId, "",

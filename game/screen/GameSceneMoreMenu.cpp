@@ -64,7 +64,7 @@ void GameSceneEndGame::moreMenuButtonPressed(const std::string& name) {
         // The documents directory's copy when one exists, else the one that ships with the app.
         const std::string file = "rules_" + s_.strings.deviceLocale() + ".txt";
         auto text = s_.files.readDocument(file);
-        if (!text) text = s_.files.readResource(file);
+        if (!text) text = s_.files.readResource("TextDocs/" + file);
         if (!text) return;
         s_.textDocument.presentWithTextAndTitle(*text, s_.strings.localize("wendrakeRules"),
                                                 [backToMatchList](bool) { backToMatchList(); });

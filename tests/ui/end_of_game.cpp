@@ -136,6 +136,7 @@ struct EndGameScreen {
                 game->winners.clear();
             }
         };
+        s.openMailComposer = app->endGameServices().openMailComposer;  // the app's outbox
         return s;
     }
 
@@ -471,13 +472,20 @@ TEST(MoreMenu, RefreshWaitsForNoAdvanceAndTheChatMarkerFollowsTheReadFlag) {
     EXPECT_DOUBLE_EQ(marker->alpha(), 0);
 }
 
-TEST(MoreMenu, RulesReadTheDocumentsCopyElseTheResourceOneAndNothingWhenMissing) {
+TEST(MoreMenu, RulesReadTheDocumentsCopyElseTheShippedOne) {
     EndGameScreen g(false, {blue, red});
     auto& doc = g.app->textDocumentDisplayModalView();
+    const std::string file = "rules_" + g.app->localizedStrings().deviceLocale() + ".txt";
+    const auto shipped = g.app->files().readResource("TextDocs/" + file);
+    ASSERT_TRUE(shipped) << "the game ships its rules";
     g.pressMore();
     g.pressMenuItem(GameSceneEndGame::rulesItem);
-    EXPECT_FALSE(doc.currentView()) << "no rules file anywhere: nothing opens";
-    const std::string file = "rules_" + g.app->localizedStrings().deviceLocale() + ".txt";
+    ASSERT_TRUE(doc.currentView()) << "the shipped rules open";
+    ASSERT_FALSE(doc.currentView()->paragraphs().empty());
+    EXPECT_EQ(shipped->rfind(doc.currentView()->paragraphs().front()->text(), 0), 0u);
+    doc.currentView()->hide();
+    g.advance(1000ms);
+    ASSERT_FALSE(doc.currentView());
     ASSERT_TRUE(g.app->files().writeDocument(file, "Lay words on the board."));
     g.pressMore();
     g.pressMenuItem(GameSceneEndGame::rulesItem);
@@ -486,7 +494,7 @@ TEST(MoreMenu, RulesReadTheDocumentsCopyElseTheResourceOneAndNothingWhenMissing)
     EXPECT_EQ(doc.currentView()->paragraphs().front()->text(), "Lay words on the board.");
 }
 
-TEST(MoreMenu, DebugReportNamesTheTilesAndReportsTheMailTargetUnavailable) {
+TEST(MoreMenu, DebugReportNamesTheTilesAndGoesToTheDevelopersByMail) {
     EndGameScreen g(false, {blue, red});
     g.app->defaults().debugModeEnabled = true;
     const std::string text = g.endGame().debugReportText();
@@ -497,8 +505,16 @@ TEST(MoreMenu, DebugReportNamesTheTilesAndReportsTheMailTargetUnavailable) {
     std::ifstream in(path);
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, expected);
-    EXPECT_FALSE(g.endGame().writeDebugReport()) << "no mail composer on the desktop yet";
+    ASSERT_TRUE(g.endGame().writeDebugReport());
     EXPECT_EQ(g.app->files().readDocument(GameSceneEndGame::debugReportFile), std::optional<std::string>(text));
+    // The report went to the developers as a mail with the text attached.
+    std::vector<std::filesystem::path> mails;
+    for (const auto& e : std::filesystem::directory_iterator(g.app->outboxDirectory())) mails.push_back(e.path());
+    ASSERT_EQ(mails.size(), 1u);
+    std::ifstream mailIn(mails[0]);
+    const std::string mail((std::istreambuf_iterator<char>(mailIn)), std::istreambuf_iterator<char>());
+    EXPECT_NE(mail.find("Subject: Debug Game State"), std::string::npos);
+    EXPECT_NE(mail.find(GameSceneEndGame::debugReportFile), std::string::npos) << "the report is attached";
 }
 
 }  // namespace wd
