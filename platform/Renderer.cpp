@@ -116,87 +116,6 @@ std::uint32_t tintKey(Color c) {
 
 }  // namespace
 
-// Pixel memory of the layers let go, kept a little while for the next ones: a layer drawn
-// into fresh memory pays a page fault for every 4 KB it first touches (about 4 ms for a
-// board-sized layer on this machine, as much as drawing the board), while clearing memory
-// already held costs a quarter of that. A sharp redraw after a zoom lets go of each old
-// layer just before it draws the new one of about the same size.
-class SurfacePool : public std::enable_shared_from_this<SurfacePool> {
-public:
-    ~SurfacePool() {
-        for (const Block& b : free_) std::free(b.data);
-    }
-    // A cleared ARGB32 surface; none when memory runs out.
-    cairo_surface_t* take(int w, int h) {
-        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-        if (stride <= 0 || h <= 0) return nullptr;
-        const std::size_t need = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
-        auto best = free_.end();  // the smallest kept block that holds it
-        for (auto it = free_.begin(); it != free_.end(); ++it)
-            if (it->bytes >= need && (best == free_.end() || it->bytes < best->bytes)) best = it;
-        Block block;
-        if (best != free_.end()) {
-            block = *best;
-            free_.erase(best);
-            std::memset(block.data, 0, need);
-        } else {
-            // Rounded up, so that a layer a few pixels bigger than the last still fits.
-            block.bytes = (need + kGrain - 1) / kGrain * kGrain;
-            block.data = static_cast<unsigned char*>(std::calloc(block.bytes, 1));
-            if (!block.data) return nullptr;
-        }
-        cairo_surface_t* s = cairo_image_surface_create_for_data(block.data, CAIRO_FORMAT_ARGB32, w, h, stride);
-        auto* back = new Return{shared_from_this(), block};
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
-            cairo_surface_set_user_data(s, &returnKey, back, &Return::release) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
-            Return::release(back);
-            return nullptr;
-        }
-        return s;
-    }
-    // Once a frame: blocks nobody took for a while are given back to the system.
-    void frameDrawn() {
-        ++frame_;
-        std::erase_if(free_, [this](const Block& b) {
-            if (frame_ - b.keptAt <= kKeepFrames) return false;
-            std::free(b.data);
-            return true;
-        });
-    }
-
-private:
-    static constexpr std::size_t kGrain = 1u << 20;
-    static constexpr std::size_t kMaxKept = 2;
-    static constexpr std::uint64_t kKeepFrames = 60;
-    struct Block {
-        unsigned char* data = nullptr;
-        std::size_t bytes = 0;
-        std::uint64_t keptAt = 0;
-    };
-    // Called by cairo when the surface goes: its memory comes back to the pool.
-    struct Return {
-        std::shared_ptr<SurfacePool> pool;
-        Block block;
-        static void release(void* p) {
-            auto* r = static_cast<Return*>(p);
-            r->pool->give(r->block);
-            delete r;
-        }
-    };
-    void give(Block b) {
-        b.keptAt = frame_;
-        free_.push_back(b);
-        if (free_.size() > kMaxKept) {
-            std::free(free_.front().data);
-            free_.erase(free_.begin());
-        }
-    }
-    static inline cairo_user_data_key_t returnKey;
-    std::vector<Block> free_;
-    std::uint64_t frame_ = 0;
-};
-
 // A group's layer and what the renderer remembers of the group between frames.
 class GroupLayer final : public LayerCache {
 public:
@@ -262,10 +181,7 @@ struct Renderer::ScopedFlags {
 };
 
 Renderer::Renderer(Stage& stage, const DisplayConfig& config, std::filesystem::path resourceDir)
-    : stage_(stage),
-      resourceDir_(std::move(resourceDir)),
-      layerBytes_(std::make_shared<std::size_t>(0)),
-      surfacePool_(std::make_shared<SurfacePool>()) {
+    : stage_(stage), resourceDir_(std::move(resourceDir)), layerBytes_(std::make_shared<std::size_t>(0)) {
     setConfig(config);
 }
 
@@ -331,7 +247,6 @@ void Renderer::render() {
     stats_.leavesDrawn = ctx.leaves;
     drawnVersion_ = stage_.version();
     trimScaled();
-    surfacePool_->frameDrawn();
     ++frames_;
 }
 
@@ -641,11 +556,8 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
     const auto bytes = static_cast<std::size_t>(r.width() * r.height() * 4);
     if (automatic && *layerBytes_ + bytes > kAutoLayerBudget) return false;
 
-    // The old pixels are not drawn from again: their memory serves the new ones.
-    layer->drop();
-    const int pw = static_cast<int>(r.width()), ph = static_cast<int>(r.height());
-    cairo_surface_t* s = surfacePool_->take(pw, ph);
-    if (s == nullptr) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(r.width()),
+                                                    static_cast<int>(r.height()));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return false;

@@ -28,7 +28,6 @@ typedef struct _cairo cairo_t;
 namespace platform {
 
 class GroupLayer;
-class SurfacePool;
 
 struct PixelSize {
     int width = 0, height = 0;
@@ -139,7 +138,6 @@ private:
     static constexpr std::size_t kScaledBudget = 64u << 20;
     std::set<std::string> reported_;
     std::shared_ptr<std::size_t> layerBytes_;
-    std::shared_ptr<SurfacePool> surfacePool_;  // pixel memory of layers let go
 };
 
 }  // namespace platform

@@ -394,35 +394,6 @@ TEST(Renderer, BigUnchangedGroupsGetALayerByThemselves) {
     EXPECT_LE(s.renderer.lastFrame().leavesDrawn, 5);
 }
 
-// A layer drawn again takes the memory of the one it replaces: nothing of the old
-// pixels may show through, whether the new layer is the same size, smaller or bigger.
-TEST(Renderer, ALayerDrawnAgainInReusedMemoryKeepsNoOldPixels) {
-    Scene s;
-    auto group = s.display.newGroup(&s.stage);
-    group->setCached(true);
-    // Two corners fix the layer's size; what lies between them comes and goes.
-    s.display.newRect(group.get(), 250, 250, 100, 100)->setFillColor(kGreen);
-    s.display.newRect(group.get(), 650, 650, 100, 100)->setFillColor(kGreen);
-    auto middle = s.display.newRect(group.get(), 450, 450, 100, 100);
-    middle->setFillColor(kRed);
-    EXPECT_TRUE(near(s.at(450, 450), {255, 0, 0, 255}));
-    middle->setIsVisible(false);  // the same size
-    EXPECT_TRUE(near(s.at(450, 450), {0, 0, 255, 255}));
-    EXPECT_EQ(s.renderer.lastFrame().layersBuilt, 1);
-    middle->setIsVisible(true);
-    EXPECT_TRUE(near(s.at(450, 450), {255, 0, 0, 255}));
-    auto far = s.display.newRect(group.get(), 100, 100, 50, 50);  // bigger
-    far->setFillColor(kWhite);
-    middle->setIsVisible(false);
-    EXPECT_TRUE(near(s.at(450, 450), {0, 0, 255, 255}));
-    EXPECT_TRUE(near(s.at(100, 100), {255, 255, 255, 255}));
-    far->setIsVisible(false);  // smaller again, into the bigger memory
-    EXPECT_TRUE(near(s.at(450, 450), {0, 0, 255, 255}));
-    EXPECT_TRUE(near(s.at(100, 100), {0, 0, 255, 255}));
-    EXPECT_TRUE(near(s.at(250, 250), {0, 255, 0, 255}));
-    EXPECT_EQ(s.renderer.lastFrame().layersBuilt, 1);
-}
-
 TEST(Renderer, LayersLookLikeDirectDrawing) {
     BoardScene cached(true), direct(false);
     cached.renderer.renderIfDirty();
