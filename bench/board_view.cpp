@@ -41,6 +41,9 @@ struct BoardBench {
         std::string error;
         app = Application::create(o, &error);
         if (!app) throw std::runtime_error(error);
+        // The screen the app opens on (under the board here) has had its own first frame, so
+        // that the board's first frame is the board's alone.
+        app->renderer().render();
         match = std::make_shared<MatchState>(MatchState::create(app->clock()));
         match->boardSize = 15;
         Defaults& d = app->defaults();

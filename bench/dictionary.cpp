@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +114,37 @@ void BM_LoadWordListProcess(benchmark::State& state) {
         if (!runProcess(argv)) state.SkipWithError("load_word_list failed");
 }
 BENCHMARK(BM_LoadWordListProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The figure to compare: the load as a whole process against `cat` of the file, started
+// in turn many times (so that both meet the same load on the machine), each the median
+// of its runs; the floor of a C++ process beside them.
+void BM_LoadWordListProcessAgainstCat(benchmark::State& state) {
+    const std::string file = wordListFile().string();
+    using Ms = std::chrono::duration<double, std::milli>;
+    auto timed = [](const std::vector<std::string>& argv) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = runProcess(argv);
+        return ok ? Ms(std::chrono::steady_clock::now() - start).count() : -1.0;
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    std::vector<double> cat, load, empty;
+    for (auto _ : state) {
+        for (int i = 0; i < 201; ++i) {
+            cat.push_back(timed({"cat", file}));
+            load.push_back(timed({WD_LOAD_WORD_LIST, file}));
+            empty.push_back(timed({WD_LOAD_WORD_LIST}));
+            if (cat.back() < 0 || load.back() < 0 || empty.back() < 0) state.SkipWithError("a process failed");
+        }
+    }
+    state.counters["cat_ms"] = median(cat);
+    state.counters["load_ms"] = median(load);
+    state.counters["empty_ms"] = median(empty);
+    state.counters["load/cat"] = median(load) / median(cat);
+}
+BENCHMARK(BM_LoadWordListProcessAgainstCat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Many distinct words, as a game checks them: every word of the list and as many that are
 // not in it (each a listed word with one letter changed or added), shuffled.

@@ -1,6 +1,6 @@
 #include "core/JSONSerialization.h"
 
-#include "platform/JsonParse.h"
+#include "platform/JsonReader.h"
 
 namespace wd::JSONSerialization {
 
@@ -9,7 +9,7 @@ std::string JSONObjectWithTable(const nlohmann::json& record) {
 }
 
 std::optional<nlohmann::json> tableWithJSONObject(std::string_view text) {
-    nlohmann::json parsed = platform::parseJson(text);
+    nlohmann::json parsed = platform::readJson(text);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }

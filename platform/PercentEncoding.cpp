@@ -1,5 +1,7 @@
 #include "platform/PercentEncoding.h"
 
+#include <array>
+
 namespace platform {
 namespace {
 
@@ -7,47 +9,60 @@ bool keptAsIs(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hexadecimal digit, -1 for any other byte.
+constexpr auto hexDigits = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9') t[c] = static_cast<signed char>(c - '0');
+        else if (c >= 'a' && c <= 'f') t[c] = static_cast<signed char>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') t[c] = static_cast<signed char>(c - 'A' + 10);
+        else t[c] = -1;
+    }
+    return t;
+}();
+
+int hexValue(char c) { return hexDigits[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 std::string percentEncode(std::string_view text) {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() * 3);
+    // Written through a pointer into a buffer sized for the worst case, then cut to length.
+    std::string out(text.size() * 3, '\0');
+    char* o = out.data();
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (keptAsIs(c)) {
-            out += ch;
+            *o++ = ch;
         } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 0x0f];
+            o[0] = '%';
+            o[1] = digits[c >> 4];
+            o[2] = digits[c & 0x0f];
+            o += 3;
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
 std::string percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+    std::string out(text.size(), '\0');
+    char* o = out.data();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        if (*p == '%' && end - p > 2) {
+            const int hi = hexValue(p[1]);
+            const int lo = hexValue(p[2]);
             if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>((hi << 4) | lo);
-                i += 2;
+                *o++ = static_cast<char>((hi << 4) | lo);
+                p += 3;
                 continue;
             }
         }
-        out += text[i];
+        *o++ = *p++;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

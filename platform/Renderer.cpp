@@ -81,6 +81,18 @@ std::optional<Bounds> deviceBounds(const DisplayObject& o, const Affine& t) {
     return t.applyToBounds(*pb);
 }
 
+// The quarter turns (1 to 3) of a transform that scales evenly and turns by a multiple of
+// 90°; none for any other (or for no turn, which the upright path draws).
+std::optional<int> quarterTurns(const Affine& t) {
+    constexpr double e = 1e-9;
+    if (std::abs(t.b) < e && std::abs(t.c) < e && t.a < 0 && t.d < 0) return 2;
+    if (std::abs(t.a) < e && std::abs(t.d) < e) {
+        if (t.b > 0 && t.c < 0) return 1;
+        if (t.b < 0 && t.c > 0) return 3;
+    }
+    return std::nullopt;
+}
+
 void freeSurface(cairo_surface_t*& s) {
     if (s) cairo_surface_destroy(s);
     s = nullptr;
@@ -641,7 +653,19 @@ void Renderer::drawImage(Ctx& ctx, const ImageObject& im, const Affine& t, doubl
                 img = scaled;
     }
     const bool axisAligned = std::abs(t.b) < 1e-9 && std::abs(t.c) < 1e-9 && t.a > 0 && t.d > 0;
-    if (axisAligned && img->width == iw && img->height == ih) {
+    // Turned by a quarter, a half or three quarters (the board's edge labels): from a turned
+    // copy, drawn 1:1 as well, since filtering through a turned matrix costs ten times as much.
+    const Image* turned = nullptr;
+    if (!axisAligned && ctx.caches && iw > 0 && ih > 0 && iw * ih <= (16L << 20))
+        if (const auto q = quarterTurns(t)) turned = scaledImage(im.file(), tint, static_cast<int>(iw), static_cast<int>(ih), *q);
+    if (turned) {
+        const Bounds db = t.applyToBounds({-im.anchorX() * w, -im.anchorY() * h, (1 - im.anchorX()) * w,
+                                           (1 - im.anchorY()) * h});
+        const double x0 = std::round(db.xMin - ctx.ox), y0 = std::round(db.yMin - ctx.oy);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, turned->surface, x0, y0);
+        cairo_rectangle(cr, x0, y0, static_cast<double>(turned->width), static_cast<double>(turned->height));
+    } else if (axisAligned && img->width == iw && img->height == ih) {
         const double x0 = std::round(t.tx - t.a * im.anchorX() * w - ctx.ox);
         const double y0 = std::round(t.ty - t.d * im.anchorY() * h - ctx.oy);
         cairo_identity_matrix(cr);
@@ -696,24 +720,48 @@ void Renderer::drawSprite(Ctx& ctx, const SpriteObject& sp, const Affine& t, dou
     }
 }
 
-const Renderer::Image* Renderer::scaledImage(const std::filesystem::path& file, Color tint, int w, int h) {
-    const auto key = std::make_tuple(file.string(), tintKey(tint), w, h);
+const Renderer::Image* Renderer::scaledImage(const std::filesystem::path& file, Color tint, int w, int h,
+                                             int quarterTurns) {
+    const auto key = std::make_tuple(file.string(), tintKey(tint), w, h, quarterTurns);
     auto it = scaled_.find(key);
     if (it == scaled_.end()) {
         const Image* src = image(file, tint);
         if (!src) return nullptr;
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(s);
-        cairo_scale(cr, static_cast<double>(w) / src->width, static_cast<double>(h) / src->height);
-        cairo_set_source_surface(cr, src->surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        cairo_surface_t* s = nullptr;
+        int sw = w, sh = h;
+        if (quarterTurns == 0) {
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            cairo_t* cr = cairo_create(s);
+            cairo_scale(cr, static_cast<double>(w) / src->width, static_cast<double>(h) / src->height);
+            cairo_set_source_surface(cr, src->surface, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        } else {
+            // The upright picture at its size, turned pixel for pixel.
+            const Image* upright = (w == src->width && h == src->height) ? src : scaledImage(file, tint, w, h, 0);
+            if (!upright) return nullptr;
+            if (quarterTurns % 2 != 0) std::swap(sw, sh);
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+            cairo_t* cr = cairo_create(s);
+            static constexpr double cosines[] = {1, 0, -1, 0}, sines[] = {0, 1, 0, -1};
+            const double c = cosines[quarterTurns], si = sines[quarterTurns];
+            // x' = c x - s y + tx, y' = s x + c y + ty, with the turned picture inside 0..sw, 0..sh.
+            const double tx = (c < 0 ? w : 0) + (si > 0 ? h : 0), ty = (si < 0 ? w : 0) + (c < 0 ? h : 0);
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, c, si, -si, c, tx, ty);
+            cairo_set_matrix(cr, &m);
+            cairo_set_source_surface(cr, upright->surface, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+        }
         cairo_surface_flush(s);
-        it = scaled_.emplace(key, Scaled{{s, w, h}, frames_}).first;
-        scaledBytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        it = scaled_.emplace(key, Scaled{{s, sw, sh}, frames_}).first;
+        scaledBytes_ += static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh) * 4;
     }
     it->second.lastUsed = frames_;
     return &it->second.image;

@@ -110,8 +110,9 @@ private:
     bool drawnFromLayers(const Ctx& ctx, const GroupObject& g, const Affine& t) const;
     const Image* image(const std::filesystem::path& file, Color tint);
     const Image* maskImage(const std::string& path);
-    // The image resampled once to a device size; drawn from there without costly filtering.
-    const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h);
+    // The image resampled once to a device size (w × h before it is turned), and turned by
+    // quarterTurns × 90° when asked; drawn from there 1:1 without costly filtering.
+    const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h, int quarterTurns = 0);
     void trimScaled();
     void report(const std::string& what);
     // The object alone, as writePng writes it (from the screen's layers where they fit, with
@@ -132,7 +133,7 @@ private:
         Image image;
         std::uint64_t lastUsed = 0;
     };
-    std::map<std::tuple<std::string, std::uint32_t, int, int>, Scaled> scaled_;
+    std::map<std::tuple<std::string, std::uint32_t, int, int, int>, Scaled> scaled_;  // file, tint, w, h, turns
     std::size_t scaledBytes_ = 0;
     static constexpr std::size_t kScaledBudget = 64u << 20;
     std::set<std::string> reported_;

@@ -235,6 +235,40 @@ TEST(Renderer, ImageVariantIsDrawnAtTheObjectsSize) {
     EXPECT_TRUE(near(s.at(187, 200), {0, 0, 255, 255}));
 }
 
+// Turned by quarters (the board's edge labels), an image is drawn from a turned copy: in
+// the right place and the right way round.
+TEST(Renderer, ImageTurnedByQuartersKeepsItsPlaceAndOrientation) {
+    Scene s;
+    writeTestPng(s.dir.path / "Assets/halves.png", 40, 20, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, 20, 20);  // red left half
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 1, 0);
+        cairo_rectangle(cr, 20, 0, 20, 20);  // green right half
+        cairo_fill(cr);
+    });
+    auto im = s.display.newImageRect(&s.stage, "Assets/halves.png", 80, 40);
+    im->setPosition(400, 400);
+    struct Case {
+        double rotation;
+        int redX, redY, greenX, greenY;
+    };
+    // 80 x 40 around (400, 400): turned a quarter it covers 380..420 across, 360..440 down.
+    for (const Case c : {Case{90, 400, 370, 400, 430}, Case{180, 430, 400, 370, 400}, Case{270, 400, 430, 400, 370},
+                         Case{-90, 400, 430, 400, 370}}) {
+        im->setRotation(c.rotation);
+        EXPECT_TRUE(near(s.at(c.redX, c.redY), {255, 0, 0, 255})) << c.rotation;
+        EXPECT_TRUE(near(s.at(c.greenX, c.greenY), {0, 255, 0, 255})) << c.rotation;
+    }
+    im->setRotation(90);
+    EXPECT_TRUE(near(s.at(381, 362), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(s.at(418, 438), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(s.at(378, 400), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(s.at(422, 400), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(s.at(400, 358), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(s.at(400, 442), {0, 0, 255, 255}));
+}
+
 TEST(Renderer, MaskShowsWhereItIsWhiteAndFollowsMaskX) {
     Scene s;
     writeTestPng(s.dir.path / "Assets/mask.png", 100, 100, [](cairo_t* cr) {
