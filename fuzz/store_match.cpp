@@ -1,15 +1,24 @@
 // A pass-and-play match as the local store keeps it: JSON text, percent-encoded, in a
 // column that anything with the database file can change. Decoding and parsing must hold
 // for any column text; a stored record must come back as it was written; and any text
-// percent-encoded must decode to itself.
+// percent-encoded must decode to itself. The store's fast reader must give for any text what
+// the bounded parser gives, value for value and number kind for number kind.
 #include "FuzzCheck.h"
 #include "core/JSONSerialization.h"
 #include "match/MatchState.h"
+#include "platform/JsonParse.h"
+#include "platform/JsonReader.h"
 #include "platform/PercentEncoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view column = fuzz::text(data, size);
     FUZZ_REQUIRE(platform::percentDecode(platform::percentEncode(column)) == column);
+
+    // nlohmann's == takes 1 and 1.0 for equal: the dumps tell the number kinds apart too.
+    const nlohmann::json fast = platform::readJson(column);
+    const nlohmann::json bounded = platform::parseJson(column);
+    FUZZ_REQUIRE(fast.is_discarded() == bounded.is_discarded());
+    if (!bounded.is_discarded()) FUZZ_REQUIRE(fast.dump() == bounded.dump());
 
     // What reading every stored match does with the column.
     const auto record = wd::JSONSerialization::tableWithJSONObject(platform::percentDecode(column));
