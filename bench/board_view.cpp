@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "bench/BenchApplication.h"
 #include "core/Constants.h"
 #include "game/PlayingBoardView.h"
 #include "match/BoardConfig.h"
@@ -33,14 +34,7 @@ struct BoardBench {
 
     // settle: let the first centring (50 ms after construction) run before any frame is drawn.
     explicit BoardBench(bool settle = true, bool drawCornerLogo = false) {
-        Options o;
-        o.profile = "bench";
-        o.documentsDir = documents;
-        o.manualClock = o.memorySecrets = o.silentAudio = true;
-        o.settings = {{"pixelWidth", "800"}, {"pixelHeight", "1200"}, {"locale", "en_GB"}};
-        std::string error;
-        app = Application::create(o, &error);
-        if (!app) throw std::runtime_error(error);
+        app = wdbench::makeBenchApplication(documents);
         // The screen the app opens on (under the board here) has had its own first frame, so
         // that the board's first frame is the board's alone.
         app->renderer().render();

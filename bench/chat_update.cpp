@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "bench/BenchApplication.h"
 #include "core/Constants.h"
 #include "core/Defaults.h"
 #include "ui/InGameChatModalView.h"
@@ -33,14 +34,7 @@ struct ChatBench {
     int round = 0;
 
     ChatBench() {
-        Options o;
-        o.profile = "bench";
-        o.documentsDir = documents;
-        o.manualClock = o.memorySecrets = o.silentAudio = true;
-        o.settings = {{"pixelWidth", "800"}, {"pixelHeight", "1200"}, {"locale", "en_GB"}};
-        std::string error;
-        app = Application::create(o, &error);
-        if (!app) throw std::runtime_error(error);
+        app = wdbench::makeBenchApplication(documents);
         chat = std::make_unique<InGameChatModalView>(
             app->uiContext(),
             InGameChatServices{.dropDownAlert = app->dropDownAlert(),

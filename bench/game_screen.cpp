@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "bench/BenchApplication.h"
 #include "core/Constants.h"
 #include "game/screen/GameScene.h"
 
@@ -28,14 +29,7 @@ struct ScreenBench {
     GameScene* scene = nullptr;
 
     ScreenBench() {
-        Options o;
-        o.profile = "bench";
-        o.documentsDir = documents;
-        o.manualClock = o.memorySecrets = o.silentAudio = true;
-        o.settings = {{"pixelWidth", "800"}, {"pixelHeight", "1200"}, {"locale", "en_GB"}};
-        std::string error;
-        app = Application::create(o, &error);
-        if (!app) throw std::runtime_error(error);
+        app = wdbench::makeBenchApplication(documents);
         auto match = std::make_shared<MatchState>(MatchState::create(app->clock()));
         match->boardSize = 15;
         match->players.clear();
