@@ -48,6 +48,7 @@ ImageButton::ImageButton(Display& display, Stage& stage, ImageButtonOptions opti
         shape_->setStrokeWidth(options.strokeWidth);
     }
     if (labelText_) insert(labelText_);
+    fitLabel();
 
     hitArea_ = std::make_shared<RectObject>(width_, height_);
     hitArea_->setName("hitArea");
@@ -116,6 +117,15 @@ const std::string& ImageButton::label() const {
 
 void ImageButton::setLabel(std::string text) {
     if (labelText_) labelText_->setText(std::move(text));
+    fitLabel();
+}
+
+void ImageButton::fitLabel() {
+    // A label button's title never runs past its rectangle: a long one is drawn smaller.
+    if (!labelText_ || !shape_) return;
+    const double room = width_ - 2 * kLabelPaddingX;
+    const double wide = labelText_->textWidth();
+    labelText_->setScale(wide > room && room > 0 ? room / wide : 1);
 }
 
 void ImageButton::setPressedLook(bool pressed) {

@@ -100,6 +100,7 @@ public:
     [[nodiscard]] TextObject* labelText() const { return labelText_.get(); }
 
 private:
+    void fitLabel();
     bool onTouch(const TouchEvent& e);
     void endPress();
     void setPressedLook(bool pressed);

@@ -256,6 +256,26 @@ TEST_F(ButtonTouches, ALabelButtonFitsItsLabelAndChangesColourWhilePressed) {
     EXPECT_EQ(take(), (Lines{"release"}));
 }
 
+TEST_F(ButtonTouches, ALabelTooLongForAFixedWidthIsDrawnSmallerInsideTheButton) {
+    ImageButtonOptions o;
+    o.label = "NEW MATCH";
+    o.fontSize = 40;
+    o.width = 150;
+    o.height = 60;
+    o.x = 400;
+    o.y = 300;
+    auto button = ImageButton::create(*display, stage, std::move(o), &stage);
+    const auto* label = button->labelText();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GT(label->textWidth(), 150) << "the title is wider than the button at its size";
+    EXPECT_LT(label->textWidth() * label->xScale(), 150);
+    EXPECT_DOUBLE_EQ(label->xScale(), label->yScale()) << "shrunk, not squeezed";
+    const Bounds b = button->contentBounds();
+    EXPECT_NEAR(b.xMax - b.xMin, 150, 1) << "nothing sticks out of the button";
+    button->setLabel("OK");
+    EXPECT_DOUBLE_EQ(button->labelText()->xScale(), 1) << "a title that fits keeps its size";
+}
+
 TEST_F(ButtonTouches, AnchorsPlaceTheButtonLikeAnyObject) {
     auto button = imageButton();
     button->setAnchor(0, 0);
