@@ -9,6 +9,7 @@
 
 #include "core/DatabaseManager.h"
 #include "core/JSONSerialization.h"
+#include "match/MatchState.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SecureStorage.h"
 #include "platform/Sqlite.h"
@@ -120,6 +121,31 @@ void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadBackFourPlayerMatch)->Unit(benchmark::kMillisecond);
+
+// What a pass-and-play move costs the store as the game meets it: the match record turned
+// into JSON and saved, then every stored match read back into match records (as the match
+// list merges them). Arg 0: the save alone; 1: the save and the read back.
+void BM_SaveAndReadBackMatchState(benchmark::State& state) {
+    TempStore temp;
+    auto match = wd::MatchState::fromJson(fourPlayerMatch());
+    if (!match) std::abort();
+    std::int64_t move = 0;
+    for (auto _ : state) {
+        match->lastSaved = 1700090000 + ++move;
+        if (!temp.store->savePassAndPlayMatchState(match->toJson()).ok()) state.SkipWithError("save failed");
+        if (state.range(0) == 1) {
+            std::size_t read = 0;
+            for (const auto& [id, stored] : temp.store->getAllStoredPassAndPlayMatches()) {
+                auto back = wd::MatchState::fromJson(stored);
+                read += back.has_value() ? 1 : 0;
+                benchmark::DoNotOptimize(back);
+            }
+            if (read != 1) state.SkipWithError("not read back");
+        }
+    }
+    state.SetLabel(state.range(0) == 1 ? "save and read back" : "save");
+}
+BENCHMARK(BM_SaveAndReadBackMatchState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 
 // The reference: bare SQLite writing and reading the same stored text in one row, in the
