@@ -175,24 +175,29 @@ void BM_BareSqliteWriteAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSqliteWriteAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The encoding alone, without the database: JSON text, then percent-encoding.
+// The encoding alone, without the database: JSON text, then percent-encoding. Arg 1: the
+// store's compact text; 0: the text indented by two spaces that earlier versions stored.
+std::string storedText(const json& match, bool compact) {
+    return platform::percentEncode(compact ? wd::JSONSerialization::JSONObjectWithTable(match)
+                                           : match.dump(2));
+}
+
 void BM_EncodeFourPlayerMatch(benchmark::State& state) {
     const json match = fourPlayerMatch();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(match)));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(storedText(match, state.range(0) == 1));
+    state.counters["storedBytes"] = static_cast<double>(storedText(match, state.range(0) == 1).size());
+    state.SetLabel(state.range(0) == 1 ? "compact" : "indented, as earlier versions stored");
 }
-BENCHMARK(BM_EncodeFourPlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFourPlayerMatch(benchmark::State& state) {
-    const std::string stored =
-        platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(fourPlayerMatch()));
+    const std::string stored = storedText(fourPlayerMatch(), state.range(0) == 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             wd::JSONSerialization::tableWithJSONObject(platform::percentDecode(stored)));
     }
+    state.SetLabel(state.range(0) == 1 ? "compact" : "indented, as earlier versions stored");
 }
-BENCHMARK(BM_DecodeFourPlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
