@@ -9,6 +9,7 @@
 
 #include "core/DatabaseManager.h"
 #include "core/JSONSerialization.h"
+#include "match/MatchState.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SecureStorage.h"
 #include "platform/Sqlite.h"
@@ -121,6 +122,31 @@ void BM_ReadBackFourPlayerMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBackFourPlayerMatch)->Unit(benchmark::kMillisecond);
 
+// What a pass-and-play move costs the store as the game meets it: the match record turned
+// into JSON and saved, then every stored match read back into match records (as the match
+// list merges them). Arg 0: the save alone; 1: the save and the read back.
+void BM_SaveAndReadBackMatchState(benchmark::State& state) {
+    TempStore temp;
+    auto match = wd::MatchState::fromJson(fourPlayerMatch());
+    if (!match) std::abort();
+    std::int64_t move = 0;
+    for (auto _ : state) {
+        match->lastSaved = 1700090000 + ++move;
+        if (!temp.store->savePassAndPlayMatchState(match->toJson()).ok()) state.SkipWithError("save failed");
+        if (state.range(0) == 1) {
+            std::size_t read = 0;
+            for (const auto& [id, stored] : temp.store->getAllStoredPassAndPlayMatches()) {
+                auto back = wd::MatchState::fromJson(stored);
+                read += back.has_value() ? 1 : 0;
+                benchmark::DoNotOptimize(back);
+            }
+            if (read != 1) state.SkipWithError("not read back");
+        }
+    }
+    state.SetLabel(state.range(0) == 1 ? "save and read back" : "save");
+}
+BENCHMARK(BM_SaveAndReadBackMatchState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 
 // The reference: bare SQLite writing and reading the same stored text in one row, in the
 // same journal as the store (arg 1) and in SQLite's default rollback journal (arg 0).
@@ -149,24 +175,29 @@ void BM_BareSqliteWriteAndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSqliteWriteAndRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The encoding alone, without the database: JSON text, then percent-encoding.
+// The encoding alone, without the database: JSON text, then percent-encoding. Arg 1: the
+// store's compact text; 0: the text indented by two spaces that earlier versions stored.
+std::string storedText(const json& match, bool compact) {
+    return platform::percentEncode(compact ? wd::JSONSerialization::JSONObjectWithTable(match)
+                                           : match.dump(2));
+}
+
 void BM_EncodeFourPlayerMatch(benchmark::State& state) {
     const json match = fourPlayerMatch();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(match)));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(storedText(match, state.range(0) == 1));
+    state.counters["storedBytes"] = static_cast<double>(storedText(match, state.range(0) == 1).size());
+    state.SetLabel(state.range(0) == 1 ? "compact" : "indented, as earlier versions stored");
 }
-BENCHMARK(BM_EncodeFourPlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFourPlayerMatch(benchmark::State& state) {
-    const std::string stored =
-        platform::percentEncode(wd::JSONSerialization::JSONObjectWithTable(fourPlayerMatch()));
+    const std::string stored = storedText(fourPlayerMatch(), state.range(0) == 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             wd::JSONSerialization::tableWithJSONObject(platform::percentDecode(stored)));
     }
+    state.SetLabel(state.range(0) == 1 ? "compact" : "indented, as earlier versions stored");
 }
-BENCHMARK(BM_DecodeFourPlayerMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace wd::JSONSerialization {
 
 std::string JSONObjectWithTable(const nlohmann::json& record) {
-    return record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<nlohmann::json> tableWithJSONObject(std::string_view text) {

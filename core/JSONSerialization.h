@@ -8,10 +8,12 @@
 
 namespace wd::JSONSerialization {
 
-// The record as indented JSON text. Text that is not valid UTF-8 has its bad bytes
-// replaced (U+FFFD) rather than failing the whole record.
+// The record as compact JSON text (no whitespace between tokens: a stored match is a third
+// of its indented size). Text that is not valid UTF-8 has its bad bytes replaced (U+FFFD)
+// rather than failing the whole record.
 [[nodiscard]] std::string JSONObjectWithTable(const nlohmann::json& record);
-// The record, or none when the text does not parse.
+// The record, or none when the text does not parse. Whitespace between tokens is skipped,
+// so the indented text that earlier versions stored reads as before.
 [[nodiscard]] std::optional<nlohmann::json> tableWithJSONObject(std::string_view text);
 
 }  // namespace wd::JSONSerialization

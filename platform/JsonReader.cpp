@@ -77,8 +77,9 @@ private:
             skipSpace();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            // The last of a repeated key holds.
-            Json& slot = members[key];
+            // The last of a repeated key holds. Keys mostly come in order (the store writes
+            // them sorted), so the end is the hint: one comparison in place of a search.
+            Json& slot = members.try_emplace(members.end(), key)->second;
             slot = Json();
             if (!value(slot, depth + 1)) return false;
             skipSpace();

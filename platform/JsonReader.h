@@ -1,6 +1,6 @@
 #pragma once
 // A fast reader of JSON text into nlohmann::json, for the big records the local store reads
-// back at every move (a four-player match is some 60 KB of indented text). It walks the text
+// back at every move (a four-player match is some 55 KB of compact text). It walks the text
 // with a pointer and builds the value directly, at about three times the speed of
 // nlohmann's own parser, and gives exactly what parseJson (platform/JsonParse.h) gives:
 // the same value with the same number kinds (a whole number without sign is unsigned, with

@@ -182,16 +182,37 @@ TEST_F(DatabaseManagerTest, AMatchWithoutLastSavedStoresEmptyText) {
     EXPECT_EQ(raw("SELECT lastSaved FROM passAndPlayMatches").rows.at(0).text("lastSaved"), "");
 }
 
-TEST_F(DatabaseManagerTest, TheStoredColumnIsThePercentEncodedIndentedJson) {
+TEST_F(DatabaseManagerTest, TheStoredColumnIsThePercentEncodedCompactJson) {
     auto store = start();
     const json match = {{"objectId", "m1"}, {"pushMessage", "a b\nc"}};
     ASSERT_TRUE(store->savePassAndPlayMatchState(match).ok());
     const auto stored = raw("SELECT jsonMatchState FROM passAndPlayMatches").rows.at(0).text("jsonMatchState");
-    // Spaces are %20; the line breaks of the indented text are %0a; the one inside the
-    // string is JSON's escape \n, so %5cn.
-    EXPECT_EQ(stored,
-              "%7b%0a%20%20%22objectId%22%3a%20%22m1%22%2c%0a%20%20%22pushMessage%22%3a%20"
-              "%22a%20b%5cnc%22%0a%7d");
+    // No whitespace between tokens; the space inside the string is %20 and its line break
+    // JSON's escape \n, so %5cn.
+    EXPECT_EQ(stored, "%7b%22objectId%22%3a%22m1%22%2c%22pushMessage%22%3a%22a%20b%5cnc%22%7d");
+}
+
+// Earlier versions stored the JSON indented by two spaces: such a row reads as the same
+// match, and the next save of the match replaces it with the compact text.
+TEST_F(DatabaseManagerTest, AMatchStoredIndentedByAnEarlierVersionReadsBackAndIsRewrittenCompact) {
+    auto store = start();
+    json match = smallMatch("old", "a b\nc");
+    match["games"] = {{"1", {{"tileInfo", {{"7", {{"loc", "board"}, {"row", 3}, {"apl", true}}}}},
+                             {"winners", json::array({"ann"})}}}};
+    const std::string indented = platform::percentEncode(match.dump(2));
+    ASSERT_NE(indented.find("%0a%20%20%22games%22%3a%20%7b"), std::string::npos) << indented;
+    raw("INSERT INTO passAndPlayMatches (objectId, lastSaved, jsonMatchState) VALUES (?, ?, ?)",
+        {std::string("old"), std::string("1700000000"), indented});
+
+    const auto all = store->getAllStoredPassAndPlayMatches();
+    ASSERT_EQ(all.count("old"), 1u);
+    EXPECT_EQ(all.at("old"), match);
+
+    ASSERT_TRUE(store->savePassAndPlayMatchState(all.at("old")).ok());
+    EXPECT_EQ(count("passAndPlayMatches"), 1u);
+    EXPECT_EQ(raw("SELECT jsonMatchState FROM passAndPlayMatches").rows.at(0).text("jsonMatchState"),
+              platform::percentEncode(match.dump()));
+    EXPECT_EQ(store->getAllStoredPassAndPlayMatches().at("old"), match);
 }
 
 struct RoundTripCase {
