@@ -128,6 +128,8 @@ struct LayerInPieces {
     Bounds paint;
     double doneTo = 0;  // device rows above this one are drawn
     int leaves = 0;
+    Bounds visible;     // what showed of it on screen when it was begun
+    bool inner = false; // a cached group's, drawn band by band with the layer around it
 };
 
 // A group's layer and what the renderer remembers of the group between frames.
@@ -201,6 +203,8 @@ struct Renderer::Ctx {
     bool caches = true;
     bool inLayer = false;   // drawing into a group's layer: no automatic layers inside it
     bool direct = false;    // drawing a piece of a sharp layer: groups inside drawn without layers
+                            // but the cached ones, whose layers are drawn band by band with it
+    Bounds screen;          // then: what shows on screen of the layer drawn in pieces
     bool stretch = false;   // inside an animating group: layers may be stretched
     bool settle = false;    // the animation around it has just ended: layers are drawn sharp now
     int leaves = 0;
@@ -399,10 +403,11 @@ bool drawsSeveralChildren(const GroupObject& g) {
 }  // namespace
 
 void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
-    if (!ctx.caches || ctx.direct) {
+    if (!ctx.caches || (ctx.direct && !(g.isCached() && drawCachedInPieces(ctx, g, t, alpha)))) {
         drawDirect(ctx, g, t, alpha);
         return;
     }
+    if (ctx.direct) return;
     auto* layer = dynamic_cast<GroupLayer*>(g.layerCache());
     if (!layer) {
         const_cast<GroupObject&>(g).setLayerCache(std::make_unique<GroupLayer>(layerBytes_));
@@ -429,7 +434,7 @@ void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double
     layer->seen = true;
     layer->lastT = t;
     layer->lastContent = g.contentVersion();
-    if (layer->pieces) {
+    if (layer->pieces && !layer->pieces->inner) {
         if (drawInPieces(ctx, g, t, alpha, *layer)) return;
         // Changed meanwhile: drawn sharp at once.
         layer->dropPieces();
@@ -678,21 +683,91 @@ bool Renderer::startPieces(const Ctx& ctx, const GroupObject& g, const Affine& t
         return false;
     }
     layer.startPieces({s, place->rect, place->drawT, g.contentVersion(), place->partial, place->paint,
-                       place->rect.yMin, 0});
+                       place->rect.yMin, 0, intersection(ctx.visible, place->rect)});
+    return true;
+}
+
+bool Renderer::drawCachedInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
+    auto* layer = dynamic_cast<GroupLayer*>(g.layerCache());
+    if (!layer) {
+        const_cast<GroupObject&>(g).setLayerCache(std::make_unique<GroupLayer>(layerBytes_));
+        layer = static_cast<GroupLayer*>(g.layerCache());
+    }
+    if (layer->surface && layer->drawnContent == g.contentVersion() && layer->drawnT.sameLinearPart(t) &&
+        composite(ctx, g, *layer, t, alpha))
+        return true;
+    const auto sameT = [&t](const Affine& o) {
+        return o.sameLinearPart(t) && std::abs(o.tx - t.tx) < kEps && std::abs(o.ty - t.ty) < kEps;
+    };
+    LayerInPieces* p = layer->pieces.get();
+    if (!p || p->content != g.contentVersion() || !sameT(p->t)) {
+        const auto place = placeLayer(g, t, ctx.screen, false);
+        if (!place) return false;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(place->rect.width()),
+                                                        static_cast<int>(place->rect.height()));
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return false;
+        }
+        layer->startPieces({s, place->rect, place->drawT, g.contentVersion(), place->partial, place->paint,
+                            place->rect.yMin, 0, intersection(ctx.screen, place->rect)});
+        p = layer->pieces.get();
+        p->inner = true;
+    }
+    // Its rows down to the end of the band drawn around it, then that band from it.
+    const double to = std::min(p->rect.yMax, ctx.view.yMax);
+    if (p->doneTo < to) {
+        Ctx sub;
+        sub.cr = cairo_create(p->surface);
+        sub.ox = p->rect.xMin;
+        sub.oy = p->rect.yMin;
+        sub.inLayer = true;
+        sub.direct = true;
+        sub.settle = true;
+        sub.screen = p->visible;
+        sub.view = sub.visible = Bounds{p->rect.xMin, p->doneTo, p->rect.xMax, to};
+        cairo_rectangle(sub.cr, 0, p->doneTo - sub.oy, p->rect.width(), to - p->doneTo);
+        cairo_clip(sub.cr);
+        drawChildren(sub, g, p->t, 1.0);
+        cairo_destroy(sub.cr);
+        p->doneTo = to;
+        p->leaves += sub.leaves;
+        ctx.leaves += sub.leaves;
+    }
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, p->surface, p->rect.xMin - ctx.ox, p->rect.yMin - ctx.oy);
+    cairo_rectangle(cr, p->rect.xMin - ctx.ox, p->rect.yMin - ctx.oy, p->rect.width(), p->rect.height());
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+    if (p->doneTo >= p->rect.yMax) {
+        cairo_surface_flush(p->surface);
+        layer->adoptPieces();
+        ++stats_.layersBuilt;
+    }
     return true;
 }
 
 namespace {
-// Drops the layers inside a group (those drawn for the animation before the sharp one).
-void dropLayersInside(const GroupObject& g) {
+// Drops the layers inside a group drawn for the animation before the sharp one, keeping
+// the cached ones drawn sharp with it.
+void dropLayersInside(const GroupObject& g, const Affine& t) {
     for (const auto& c : g.children()) {
         const auto* child = dynamic_cast<const GroupObject*>(c.get());
         if (!child) continue;
+        const Affine ct = t * c->localTransform();
         if (auto* l = dynamic_cast<GroupLayer*>(child->layerCache())) {
-            l->drop();
             l->dropPieces();
+            if (!child->isCached() || l->drawnContent != child->contentVersion() || !l->drawnT.sameLinearPart(ct))
+                l->drop();
         }
-        dropLayersInside(*child);
+        dropLayersInside(*child, ct);
     }
 }
 }  // namespace
@@ -709,6 +784,7 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
     sub.inLayer = true;
     sub.direct = true;
     sub.settle = true;
+    sub.screen = p.visible;
     int bands = 0;
     double spent = 0;
     do {
@@ -731,7 +807,7 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
     if (p.doneTo >= p.rect.yMax) {
         cairo_surface_flush(p.surface);
         layer.adoptPieces();
-        dropLayersInside(g);
+        dropLayersInside(g, layer.drawnT);
         ++stats_.layersBuilt;
         return composite(ctx, g, layer, t, alpha);
     }

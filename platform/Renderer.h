@@ -96,8 +96,8 @@ public:
     static constexpr double kAnimationLayerMaxPixels = 2048.0 * 2048.0;
     // Sharp layers at least this big are drawn in pieces, bands of kPiecesRows device rows.
     static constexpr double kPiecesMinPixels = 1024.0 * 1024.0;
-    static constexpr double kPiecesBudgetMs = 4.0;
-    static constexpr int kPiecesRows = 32;
+    static constexpr double kPiecesBudgetMs = 3.5;
+    static constexpr int kPiecesRows = 64;
 
 private:
     struct Ctx;
@@ -123,6 +123,9 @@ private:
     // The next bands of the sharp layer, then the group as it shows meanwhile (stretched)
     // or, once whole, from it; false when the pieces no longer fit the group.
     bool drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer);
+    // Inside a piece: a cached group's own layer drawn down to the piece's last row, and the
+    // piece composited from it.
+    bool drawCachedInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha);
     const Image* image(const std::filesystem::path& file, Color tint);
     const Image* maskImage(const std::string& path);
     // The image resampled once to a device size (w × h before it is turned), and turned by

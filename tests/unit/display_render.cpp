@@ -584,6 +584,13 @@ TEST(Renderer, AZoomedBoardIsDrawnSharpInPiecesAsInOneFrame) {
     }
     EXPECT_EQ(pieces.renderer.lastFrame().layersBuilt, 0);
     EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+    // The cached base was drawn sharp with it: a tile changed redraws the tiles only.
+    for (auto* s : {&pieces, &once}) {
+        s->tile->setFillColor(kBlue);
+        s->renderer.renderIfDirty();
+    }
+    EXPECT_LE(pieces.renderer.lastFrame().leavesDrawn, 40);
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
 }
 
 // A change on the board while its pieces are drawn draws it sharp at once, as it is now.
