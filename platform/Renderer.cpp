@@ -495,6 +495,16 @@ std::optional<Affine> layerPlacement(const GroupLayer& layer, const Affine& t, c
 }
 
 bool isTranslation(const Affine& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
+
+// Fills the path with the source, faded by alpha (the path is used up).
+void fillWithAlpha(cairo_t* cr, double alpha) {
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
 }  // namespace
 
 // Reuse: same content, and the part in view is inside the layer; moved (on whole pixels),
@@ -522,12 +532,7 @@ bool Renderer::composite(Ctx& ctx, const GroupObject& g, const GroupLayer& layer
         cairo_rectangle(cr, r.xMin, r.yMin, r.width(), r.height());
         ++stats_.layersStretched;
     }
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
+    fillWithAlpha(cr, alpha);
     cairo_restore(cr);
     ++stats_.layersComposited;
     return true;
@@ -739,12 +744,7 @@ bool Renderer::drawCachedInPieces(Ctx& ctx, const GroupObject& g, const Affine& 
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, p->surface, p->rect.xMin - ctx.ox, p->rect.yMin - ctx.oy);
     cairo_rectangle(cr, p->rect.xMin - ctx.ox, p->rect.yMin - ctx.oy, p->rect.width(), p->rect.height());
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
+    fillWithAlpha(cr, alpha);
     cairo_restore(cr);
     if (p->doneTo >= p->rect.yMax) {
         cairo_surface_flush(p->surface);
