@@ -1223,6 +1223,8 @@ bool encodeFastPng(cairo_surface_t* surface, const std::filesystem::path& file) 
 }  // namespace
 
 cairo_surface_t* Renderer::drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers) {
+    // A picture shows the sharp board, not the stretched one of a board still drawn in pieces.
+    finishPieces();
     // Content bounds with strokes included, so an outline is not cut at the edge.
     const auto pb = paintBounds(object);
     if (!pb) return nullptr;
@@ -1282,8 +1284,13 @@ std::future<bool> Renderer::writePngInBackground(const DisplayObject& object, co
     });
 }
 
+void Renderer::finishPieces() {
+    while (stats_.layersSharpening > 0) render();
+}
+
 bool Renderer::writeStagePng(const std::filesystem::path& file) {
     renderIfDirty();
+    finishPieces();
     const bool ok = cairo_surface_write_to_png(surface_, file.c_str()) == CAIRO_STATUS_SUCCESS;
     if (!ok) report("cannot write " + file.string());
     return ok;

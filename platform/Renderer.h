@@ -133,6 +133,8 @@ private:
     const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h, int quarterTurns = 0);
     void trimScaled();
     void report(const std::string& what);
+    // Draws frames until no sharp layer is left in pieces.
+    void finishPieces();
     // The object alone, as writePng writes it (from the screen's layers where they fit, with
     // useLayers); none when it has nothing to draw.
     cairo_surface_t* drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers);

@@ -617,3 +617,17 @@ TEST(Renderer, AChangeWhileTheSharpBoardIsDrawnInPiecesDrawsItAtOnce) {
     EXPECT_FALSE(pieces.renderer.isSharpening());
     EXPECT_EQ(pieces.renderer.lastFrame().layersStretched, 1);
 }
+
+// A picture of the stage taken while the board is drawn in pieces shows it sharp.
+TEST(Renderer, AStagePictureWhileTheBoardIsDrawnInPiecesShowsItSharp) {
+    ZoomScene pieces, once;
+    once.renderer.setSharpenInPieces(false);
+    pieces.zoom();
+    once.zoom();
+    pieces.renderer.renderIfDirty();
+    ASSERT_TRUE(pieces.renderer.isSharpening());
+    ASSERT_TRUE(pieces.renderer.writeStagePng(pieces.dir.path / "stage.png"));
+    EXPECT_FALSE(pieces.renderer.isSharpening());
+    once.renderer.renderIfDirty();
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+}
