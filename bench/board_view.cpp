@@ -215,7 +215,7 @@ double layerMB(BoardBench& b) { return static_cast<double>(b.app->renderer().lay
 
 // A double tap on the board as the finger gives it, a frame at a time; the frames drawn
 // from the second tap until the board has settled go into `times`.
-void doubleTapFrames(BoardBench& b, FrameTimes& times, double& peakMB) {
+void doubleTapFrames(BoardBench& b, FrameTimes& times, double& peakMB, int& pieceFrames) {
     auto& stage = b.app->stage();
     stage.touch(platform::TouchPhase::Began, 400, 600);
     frame(b);
@@ -226,9 +226,11 @@ void doubleTapFrames(BoardBench& b, FrameTimes& times, double& peakMB) {
     frame(b);
     stage.touch(platform::TouchPhase::Ended, 400, 600);
     // The zoom animates for 300 ms; then the board settles within a few frames.
-    for (int i = 0; i < 16 || b.board->boardIsZooming(); ++i) {
+    // The sharp board may be drawn in pieces over the frames after the animation.
+    for (int i = 0; i < 16 || b.board->boardIsZooming() || b.app->renderer().isSharpening(); ++i) {
         times.add(frame(b));
         peakMB = std::max(peakMB, layerMB(b));
+        if (b.app->renderer().isSharpening()) ++pieceFrames;
     }
 }
 
@@ -239,12 +241,14 @@ void BM_BoardDoubleTapZoomFrames(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) frame(b);
     FrameTimes zoom, floor;
     double normalMB = 0, zoomedMB = 0, peakMB = 0;
+    int pieceFrames = 0, zooms = 0;
     for (auto _ : state) {
-        doubleTapFrames(b, zoom, peakMB);
+        doubleTapFrames(b, zoom, peakMB, pieceFrames);
         if (!b.board->isZoomedIn()) state.SkipWithError("the double tap did not zoom in");
         floor.add(floorFrame(b));
         zoomedMB = std::max(zoomedMB, layerMB(b));
-        doubleTapFrames(b, zoom, peakMB);
+        doubleTapFrames(b, zoom, peakMB, pieceFrames);
+        zooms += 2;
         if (b.board->boardScale() != 1) state.SkipWithError("the double tap did not zoom out");
         floor.add(floorFrame(b));
         normalMB = std::max(normalMB, layerMB(b));
@@ -255,6 +259,8 @@ void BM_BoardDoubleTapZoomFrames(benchmark::State& state) {
     state.counters["over8"] = zoom.over(8);
     state.counters["over16"] = zoom.over(16);
     state.counters["frames"] = static_cast<double>(zoom.ms.size());
+    // Frames after a zoom that still showed the board stretched while its sharp layer was drawn.
+    state.counters["stretched_after"] = zooms ? static_cast<double>(pieceFrames) / zooms : 0;
     state.counters["floor_ms"] = floor.quantile(0.5);
     state.counters["MB_normal"] = normalMB;
     state.counters["MB_zoomed"] = zoomedMB;

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -116,11 +118,53 @@ std::uint32_t tintKey(Color c) {
 
 }  // namespace
 
+// A sharp layer being drawn a band of rows at a time, at the transform `t`.
+struct LayerInPieces {
+    cairo_surface_t* surface = nullptr;
+    Bounds rect;
+    Affine t;
+    std::uint64_t content = 0;
+    bool partial = false;
+    Bounds paint;
+    double doneTo = 0;  // device rows above this one are drawn
+    int leaves = 0;
+    Bounds visible;     // what showed of it on screen when it was begun
+    bool inner = false; // a cached group's, drawn band by band with the layer around it
+};
+
 // A group's layer and what the renderer remembers of the group between frames.
 class GroupLayer final : public LayerCache {
 public:
     explicit GroupLayer(std::shared_ptr<std::size_t> bytes) : bytes_(std::move(bytes)) {}
-    ~GroupLayer() override { drop(); }
+    ~GroupLayer() override {
+        drop();
+        dropPieces();
+    }
+    void startPieces(LayerInPieces p) {
+        dropPieces();
+        pieces = std::make_unique<LayerInPieces>(p);
+        *bytes_ += static_cast<std::size_t>(p.rect.width() * p.rect.height() * 4);
+    }
+    void dropPieces() {
+        if (!pieces) return;
+        if (pieces->surface) {
+            *bytes_ -= static_cast<std::size_t>(pieces->rect.width() * pieces->rect.height() * 4);
+            freeSurface(pieces->surface);
+        }
+        pieces.reset();
+    }
+    // The pieces, whole now, become the layer.
+    void adoptPieces() {
+        LayerInPieces& p = *pieces;
+        *bytes_ -= static_cast<std::size_t>(p.rect.width() * p.rect.height() * 4);
+        adopt(std::exchange(p.surface, nullptr), p.rect);
+        drawnT = p.t;
+        drawnContent = p.content;
+        partial = p.partial;
+        paint = p.paint;
+        leafCount = p.leaves;
+        pieces.reset();
+    }
     void drop() {
         if (surface) *bytes_ -= static_cast<std::size_t>(rect.width() * rect.height() * 4);
         freeSurface(surface);
@@ -145,6 +189,7 @@ public:
     int stableFrames = 0;
     int leafCount = 0;
     bool animated = false;   // drawn inside its own transform animation last time
+    std::unique_ptr<LayerInPieces> pieces;  // the sharp layer after the animation, not whole yet
 
 private:
     std::shared_ptr<std::size_t> bytes_;
@@ -157,6 +202,9 @@ struct Renderer::Ctx {
     Bounds visible;         // device area that shows on screen, within the clips on the way
     bool caches = true;
     bool inLayer = false;   // drawing into a group's layer: no automatic layers inside it
+    bool direct = false;    // drawing a piece of a sharp layer: groups inside drawn without layers
+                            // but the cached ones, whose layers are drawn band by band with it
+    Bounds screen;          // then: what shows on screen of the layer drawn in pieces
     bool stretch = false;   // inside an animating group: layers may be stretched
     bool settle = false;    // the animation around it has just ended: layers are drawn sharp now
     int leaves = 0;
@@ -206,7 +254,7 @@ void Renderer::report(const std::string& what) {
 }
 
 bool Renderer::renderIfDirty() {
-    if (drawnVersion_ == stage_.version()) return false;
+    if (drawnVersion_ == stage_.version() && stats_.layersSharpening == 0) return false;
     render();
     return true;
 }
@@ -355,10 +403,11 @@ bool drawsSeveralChildren(const GroupObject& g) {
 }  // namespace
 
 void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
-    if (!ctx.caches) {
+    if (!ctx.caches || (ctx.direct && !(g.isCached() && drawCachedInPieces(ctx, g, t, alpha)))) {
         drawDirect(ctx, g, t, alpha);
         return;
     }
+    if (ctx.direct) return;
     auto* layer = dynamic_cast<GroupLayer*>(g.layerCache());
     if (!layer) {
         const_cast<GroupObject&>(g).setLayerCache(std::make_unique<GroupLayer>(layerBytes_));
@@ -369,24 +418,37 @@ void Renderer::drawGroup(Ctx& ctx, const GroupObject& g, const Affine& t, double
     const ScopedFlags flags(ctx);
     const bool animating = g.isTransformAnimating();
     if (animating) {
+        // Marked even when every frame is drawn from a layer, so that the end draws it sharp.
         ctx.stretch = true;
+        layer->animated = true;
+        layer->dropPieces();
     } else if (layer->animated) {
         layer->animated = false;
-        ctx.settle = true;
-        if (!g.isCached()) layer->drop();
+        if (!startPieces(ctx, g, t, *layer)) {
+            ctx.settle = true;
+            if (!g.isCached()) layer->drop();
+        }
     }
-    const bool settledTransform = ctx.settle || (layer->seen && layer->lastT.sameLinearPart(t));
+    const bool sameLinear = layer->seen && layer->lastT.sameLinearPart(t);
     layer->stableFrames = layer->seen && layer->lastContent == g.contentVersion() ? layer->stableFrames + 1 : 0;
     layer->seen = true;
     layer->lastT = t;
     layer->lastContent = g.contentVersion();
+    if (layer->pieces && !layer->pieces->inner) {
+        if (drawInPieces(ctx, g, t, alpha, *layer)) return;
+        // Changed meanwhile: drawn sharp at once.
+        layer->dropPieces();
+        ctx.stretch = false;
+        ctx.settle = true;
+        if (!g.isCached()) layer->drop();
+    }
+    const bool settledTransform = ctx.settle || sameLinear;
 
     if (composite(ctx, g, *layer, t, alpha)) return;
     if (animating) {
         // The first frame of the animation: the layers inside are stretched when they hold
         // everything that shows; otherwise the whole group becomes one layer that the
         // following frames stretch.
-        layer->animated = true;
         if (!drawnFromLayers(ctx, g, t) && buildLayer(ctx, g, t, false, true) && composite(ctx, g, *layer, t, alpha))
             return;
         drawDirect(ctx, g, t, alpha);
@@ -433,6 +495,16 @@ std::optional<Affine> layerPlacement(const GroupLayer& layer, const Affine& t, c
 }
 
 bool isTranslation(const Affine& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1; }
+
+// Fills the path with the source, faded by alpha (the path is used up).
+void fillWithAlpha(cairo_t* cr, double alpha) {
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+}
 }  // namespace
 
 // Reuse: same content, and the part in view is inside the layer; moved (on whole pixels),
@@ -460,12 +532,7 @@ bool Renderer::composite(Ctx& ctx, const GroupObject& g, const GroupLayer& layer
         cairo_rectangle(cr, r.xMin, r.yMin, r.width(), r.height());
         ++stats_.layersStretched;
     }
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
+    fillWithAlpha(cr, alpha);
     cairo_restore(cr);
     ++stats_.layersComposited;
     return true;
@@ -522,10 +589,19 @@ void Renderer::drawDirect(Ctx& ctx, const GroupObject& g, const Affine& t, doubl
     cairo_restore(cr);
 }
 
-bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic, bool whole) {
-    auto* layer = static_cast<GroupLayer*>(g.layerCache());
+namespace {
+// Where a layer of the group lies in device pixels and the transform it is drawn at.
+struct LayerPlace {
+    Bounds rect;
+    Affine drawT;
+    bool partial = false;
+    Bounds paint;
+};
+
+// whole: all of the group, for an animation to stretch; else what shows (`visible`) and around it.
+std::optional<LayerPlace> placeLayer(const GroupObject& g, const Affine& t, const Bounds& visible, bool whole) {
     auto pb = paintBounds(g);
-    if (!pb) return false;
+    if (!pb) return std::nullopt;
     auto pixelBounds = [&](const Affine& at) {
         const Bounds b = deviceBounds(g, at).value_or(at.applyToBounds(*pb));
         return Bounds{std::floor(b.xMin) - 1, std::floor(b.yMin) - 1, std::ceil(b.xMax) + 1, std::ceil(b.yMax) + 1};
@@ -537,14 +613,14 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
     if (whole) {
         // All of the group, for an animation to stretch: at a lower resolution when big.
         const double pixels = full.width() * full.height();
-        if (pixels > kAnimationLayerMaxPixels) {
-            const double f = std::sqrt(kAnimationLayerMaxPixels / pixels);
+        if (pixels > Renderer::kAnimationLayerMaxPixels) {
+            const double f = std::sqrt(Renderer::kAnimationLayerMaxPixels / pixels);
             drawT = Affine{f, 0, 0, f, 0, 0} * t;
             r = full = pixelBounds(drawT);
         }
     } else {
         // A group much bigger than the screen keeps the part around what shows only.
-        const Bounds& v = ctx.visible;
+        const Bounds& v = visible;
         const double mx = v.width() / 2, my = v.height() / 2;
         const Bounds around{std::floor(v.xMin - mx), std::floor(v.yMin - my), std::ceil(v.xMax + mx),
                             std::ceil(v.yMax + my)};
@@ -552,7 +628,17 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
         partial = !contains(around, full) && full.width() * full.height() > 1.5 * around.width() * around.height();
         if (partial) r = intersection(full, around);
     }
-    if (r.width() <= 0 || r.height() <= 0) return false;
+    if (r.width() <= 0 || r.height() <= 0) return std::nullopt;
+    return LayerPlace{r, drawT, partial, *pb};
+}
+}  // namespace
+
+bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic, bool whole) {
+    auto* layer = static_cast<GroupLayer*>(g.layerCache());
+    const auto place = placeLayer(g, t, ctx.visible, whole);
+    if (!place) return false;
+    const Bounds& r = place->rect;
+    const Affine& drawT = place->drawT;
     const auto bytes = static_cast<std::size_t>(r.width() * r.height() * 4);
     if (automatic && *layerBytes_ + bytes > kAutoLayerBudget) return false;
 
@@ -578,10 +664,159 @@ bool Renderer::buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool 
     layer->adopt(s, r);
     layer->drawnT = drawT;
     layer->drawnContent = g.contentVersion();
-    layer->partial = partial;
-    layer->paint = *pb;
+    layer->partial = place->partial;
+    layer->paint = place->paint;
     layer->leafCount = sub.leaves;
     ++stats_.layersBuilt;
+    return true;
+}
+
+bool Renderer::startPieces(const Ctx& ctx, const GroupObject& g, const Affine& t, GroupLayer& layer) {
+    if (!sharpenInPieces_ || !ctx.caches || ctx.inLayer) return false;
+    const auto place = placeLayer(g, t, ctx.visible, false);
+    if (!place || place->rect.width() * place->rect.height() < kPiecesMinPixels) return false;
+    // Meanwhile the group shows stretched from what was drawn before, which must be there.
+    Ctx stretched = ctx;
+    stretched.stretch = true;
+    const bool ownLayer = layer.surface && layer.drawnContent == g.contentVersion() &&
+                          layerPlacement(layer, t, ctx.view, true);
+    if (!ownLayer && !drawnFromLayers(stretched, g, t)) return false;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(place->rect.width()),
+                                                    static_cast<int>(place->rect.height()));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    layer.startPieces({s, place->rect, place->drawT, g.contentVersion(), place->partial, place->paint,
+                       place->rect.yMin, 0, intersection(ctx.visible, place->rect)});
+    return true;
+}
+
+bool Renderer::drawCachedInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha) {
+    auto* layer = dynamic_cast<GroupLayer*>(g.layerCache());
+    if (!layer) {
+        const_cast<GroupObject&>(g).setLayerCache(std::make_unique<GroupLayer>(layerBytes_));
+        layer = static_cast<GroupLayer*>(g.layerCache());
+    }
+    if (layer->surface && layer->drawnContent == g.contentVersion() && layer->drawnT.sameLinearPart(t) &&
+        composite(ctx, g, *layer, t, alpha))
+        return true;
+    const auto sameT = [&t](const Affine& o) {
+        return o.sameLinearPart(t) && std::abs(o.tx - t.tx) < kEps && std::abs(o.ty - t.ty) < kEps;
+    };
+    LayerInPieces* p = layer->pieces.get();
+    if (!p || p->content != g.contentVersion() || !sameT(p->t)) {
+        const auto place = placeLayer(g, t, ctx.screen, false);
+        if (!place) return false;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(place->rect.width()),
+                                                        static_cast<int>(place->rect.height()));
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return false;
+        }
+        layer->startPieces({s, place->rect, place->drawT, g.contentVersion(), place->partial, place->paint,
+                            place->rect.yMin, 0, intersection(ctx.screen, place->rect)});
+        p = layer->pieces.get();
+        p->inner = true;
+    }
+    // Its rows down to the end of the band drawn around it, then that band from it.
+    const double to = std::min(p->rect.yMax, ctx.view.yMax);
+    if (p->doneTo < to) {
+        Ctx sub;
+        sub.cr = cairo_create(p->surface);
+        sub.ox = p->rect.xMin;
+        sub.oy = p->rect.yMin;
+        sub.inLayer = true;
+        sub.direct = true;
+        sub.settle = true;
+        sub.screen = p->visible;
+        sub.view = sub.visible = Bounds{p->rect.xMin, p->doneTo, p->rect.xMax, to};
+        cairo_rectangle(sub.cr, 0, p->doneTo - sub.oy, p->rect.width(), to - p->doneTo);
+        cairo_clip(sub.cr);
+        drawChildren(sub, g, p->t, 1.0);
+        cairo_destroy(sub.cr);
+        p->doneTo = to;
+        p->leaves += sub.leaves;
+        ctx.leaves += sub.leaves;
+    }
+    cairo_t* cr = ctx.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, p->surface, p->rect.xMin - ctx.ox, p->rect.yMin - ctx.oy);
+    cairo_rectangle(cr, p->rect.xMin - ctx.ox, p->rect.yMin - ctx.oy, p->rect.width(), p->rect.height());
+    fillWithAlpha(cr, alpha);
+    cairo_restore(cr);
+    if (p->doneTo >= p->rect.yMax) {
+        cairo_surface_flush(p->surface);
+        layer->adoptPieces();
+        ++stats_.layersBuilt;
+    }
+    return true;
+}
+
+namespace {
+// Drops the layers inside a group drawn for the animation before the sharp one, keeping
+// the cached ones drawn sharp with it.
+void dropLayersInside(const GroupObject& g, const Affine& t) {
+    for (const auto& c : g.children()) {
+        const auto* child = dynamic_cast<const GroupObject*>(c.get());
+        if (!child) continue;
+        const Affine ct = t * c->localTransform();
+        if (auto* l = dynamic_cast<GroupLayer*>(child->layerCache())) {
+            l->dropPieces();
+            if (!child->isCached() || l->drawnContent != child->contentVersion() || !l->drawnT.sameLinearPart(ct))
+                l->drop();
+        }
+        dropLayersInside(*child, ct);
+    }
+}
+}  // namespace
+
+bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer) {
+    LayerInPieces& p = *layer.pieces;
+    if (p.content != g.contentVersion() || !p.t.sameLinearPart(t)) return false;
+    // Bands of rows, drawn as the one-frame drawing would draw them, until the frame's share is spent.
+    const auto start = std::chrono::steady_clock::now();
+    Ctx sub;
+    sub.cr = cairo_create(p.surface);
+    sub.ox = p.rect.xMin;
+    sub.oy = p.rect.yMin;
+    sub.inLayer = true;
+    sub.direct = true;
+    sub.settle = true;
+    sub.screen = p.visible;
+    int bands = 0;
+    double spent = 0;
+    do {
+        const Bounds band{p.rect.xMin, p.doneTo, p.rect.xMax, std::min(p.rect.yMax, p.doneTo + kPiecesRows)};
+        sub.view = band;
+        sub.visible = band;
+        cairo_save(sub.cr);
+        cairo_rectangle(sub.cr, 0, band.yMin - sub.oy, band.width(), band.height());
+        cairo_clip(sub.cr);
+        drawChildren(sub, g, p.t, 1.0);
+        cairo_restore(sub.cr);
+        p.doneTo = band.yMax;
+        ++bands;
+        spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // No band begun that would not end within the share, going by those drawn so far.
+    } while (p.doneTo < p.rect.yMax && spent + spent / bands <= kPiecesBudgetMs);
+    cairo_destroy(sub.cr);
+    ctx.leaves += sub.leaves;
+    p.leaves += sub.leaves;
+    if (p.doneTo >= p.rect.yMax) {
+        cairo_surface_flush(p.surface);
+        layer.adoptPieces();
+        dropLayersInside(g, layer.drawnT);
+        ++stats_.layersBuilt;
+        return composite(ctx, g, layer, t, alpha);
+    }
+    ++stats_.layersSharpening;
+    ctx.stretch = true;
+    if (composite(ctx, g, layer, t, alpha)) return true;
+    if (!drawnFromLayers(ctx, g, t) && buildLayer(ctx, g, t, false, true) && composite(ctx, g, layer, t, alpha))
+        return true;
+    drawDirect(ctx, g, t, alpha);
     return true;
 }
 
@@ -988,6 +1223,8 @@ bool encodeFastPng(cairo_surface_t* surface, const std::filesystem::path& file) 
 }  // namespace
 
 cairo_surface_t* Renderer::drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers) {
+    // A picture shows the sharp board, not the stretched one of a board still drawn in pieces.
+    finishPieces();
     // Content bounds with strokes included, so an outline is not cut at the edge.
     const auto pb = paintBounds(object);
     if (!pb) return nullptr;
@@ -1047,8 +1284,13 @@ std::future<bool> Renderer::writePngInBackground(const DisplayObject& object, co
     });
 }
 
+void Renderer::finishPieces() {
+    while (stats_.layersSharpening > 0) render();
+}
+
 bool Renderer::writeStagePng(const std::filesystem::path& file) {
     renderIfDirty();
+    finishPieces();
     const bool ok = cairo_surface_write_to_png(surface_, file.c_str()) == CAIRO_STATUS_SUCCESS;
     if (!ok) report("cannot write " + file.string());
     return ok;

@@ -40,6 +40,7 @@ struct FrameStats {
     int layersComposited = 0;
     int layersStretched = 0;  // of those, drawn stretched to an animating transform
     int culled = 0;           // leaves skipped as outside the view
+    int layersSharpening = 0; // sharp layers still drawn in pieces (the next frame goes on with them)
 };
 
 class Renderer {
@@ -81,12 +82,22 @@ public:
     // Bytes held by group layers (all renderers' objects alike).
     [[nodiscard]] std::size_t layerBytes() const { return *layerBytes_; }
 
+    // When an animated group's transform stops, its sharp layer is drawn a band of rows at a
+    // time over the next frames (within kPiecesBudgetMs each) while the layers drawn before
+    // are stretched in its place; off, the first frame after the animation draws it at once.
+    void setSharpenInPieces(bool on) { sharpenInPieces_ = on; }
+    [[nodiscard]] bool isSharpening() const { return stats_.layersSharpening > 0; }
+
     // Group layers are made automatically for unchanged groups of at least this many drawn objects.
     static constexpr int kAutoLayerMinLeaves = 3;
     static constexpr std::size_t kAutoLayerBudget = 256u << 20;
     // The most pixels of the one layer an animating group is drawn from when its layers
     // inside cannot be stretched (drawn at a lower resolution beyond).
     static constexpr double kAnimationLayerMaxPixels = 2048.0 * 2048.0;
+    // Sharp layers at least this big are drawn in pieces, bands of kPiecesRows device rows.
+    static constexpr double kPiecesMinPixels = 1024.0 * 1024.0;
+    static constexpr double kPiecesBudgetMs = 3.5;
+    static constexpr int kPiecesRows = 64;
 
 private:
     struct Ctx;
@@ -108,6 +119,13 @@ private:
     bool buildLayer(Ctx& ctx, const GroupObject& g, const Affine& t, bool automatic, bool whole);
     bool composite(Ctx& ctx, const GroupObject& g, const GroupLayer& layer, const Affine& t, double alpha);
     bool drawnFromLayers(const Ctx& ctx, const GroupObject& g, const Affine& t) const;
+    bool startPieces(const Ctx& ctx, const GroupObject& g, const Affine& t, GroupLayer& layer);
+    // The next bands of the sharp layer, then the group as it shows meanwhile (stretched)
+    // or, once whole, from it; false when the pieces no longer fit the group.
+    bool drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer);
+    // Inside a piece: a cached group's own layer drawn down to the piece's last row, and the
+    // piece composited from it.
+    bool drawCachedInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha);
     const Image* image(const std::filesystem::path& file, Color tint);
     const Image* maskImage(const std::string& path);
     // The image resampled once to a device size (w × h before it is turned), and turned by
@@ -115,6 +133,8 @@ private:
     const Image* scaledImage(const std::filesystem::path& file, Color tint, int w, int h, int quarterTurns = 0);
     void trimScaled();
     void report(const std::string& what);
+    // Draws frames until no sharp layer is left in pieces.
+    void finishPieces();
     // The object alone, as writePng writes it (from the screen's layers where they fit, with
     // useLayers); none when it has nothing to draw.
     cairo_surface_t* drawAlone(const DisplayObject& object, std::optional<PixelSize> size, bool useLayers);
@@ -138,6 +158,7 @@ private:
     static constexpr std::size_t kScaledBudget = 64u << 20;
     std::set<std::string> reported_;
     std::shared_ptr<std::size_t> layerBytes_;
+    bool sharpenInPieces_ = true;
 };
 
 }  // namespace platform

@@ -730,6 +730,67 @@ TEST(BoardView, OnlyAMovingTileRedrawsOnTheCachedBoard) {
     }
 }
 
+namespace {
+// How many pixels of two frames of the same size differ.
+long differingPixels(cairo_surface_t* a, cairo_surface_t* b) {
+    cairo_surface_flush(a);
+    cairo_surface_flush(b);
+    const int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    long n = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
+                                                                 y * cairo_image_surface_get_stride(a));
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
+                                                                 y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < w; ++x) n += ra[x] != rb[x];
+    }
+    return n;
+}
+}  // namespace
+
+// The zoom played frame by frame: after each double tap the sharp board is drawn in pieces
+// over a few frames, and the picture it ends with is the one the frame after the zoom drew
+// in one go.
+TEST(BoardView, TheSharpBoardAfterAZoomIsTheOneDrawnInOneFrame) {
+    BoardScene pieces(15), once(15);
+    once.app->renderer().setSharpenInPieces(false);
+    for (auto* s : {&pieces, &once}) {
+        int key = 1;
+        for (const BoardSquare& sq : s->board->model().squares())
+            if (key <= 120 && (sq.row + sq.col) % 3 == 0) {
+                s->laidTile(key, key % 2 ? red : blue, "E", sq.row, sq.col);
+                ++key;
+            }
+    }
+    auto frame = [](BoardScene& s) {
+        s.advance(33ms);
+        s.app->renderer().renderIfDirty();
+    };
+    for (const bool zoomingIn : {true, false}) {
+        int stretchedAfter = 0;
+        for (auto* s : {&pieces, &once}) {
+            frame(*s);
+            s->app->stage().touch(TouchPhase::Began, 400, 600);
+            frame(*s);
+            s->app->stage().touch(TouchPhase::Ended, 400, 600);
+            frame(*s);
+            frame(*s);
+            s->app->stage().touch(TouchPhase::Began, 400, 600);
+            frame(*s);
+            s->app->stage().touch(TouchPhase::Ended, 400, 600);
+            for (int i = 0; i < 300 && (i < 16 || s->board->boardIsZooming() || s->app->renderer().isSharpening());
+                 ++i) {
+                frame(*s);
+                if (s == &pieces && s->app->renderer().isSharpening()) ++stretchedAfter;
+            }
+            EXPECT_FALSE(s->app->renderer().isSharpening());
+            EXPECT_EQ(s->board->isZoomedIn(), zoomingIn);
+        }
+        EXPECT_GE(stretchedAfter, 1) << zoomingIn;
+        EXPECT_EQ(differingPixels(pieces.app->renderer().surface(), once.app->renderer().surface()), 0) << zoomingIn;
+    }
+}
+
 TEST(BoardView, PicturesOfEveryBoardSize) {
     const auto dir = shotDirectory();
     for (const int n : {7, 9, 11, 13, 15}) {

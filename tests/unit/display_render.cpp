@@ -503,3 +503,131 @@ TEST(Renderer, AnAnimatingGroupIsStretchedThenDrawnSharpAtTheEnd) {
     fresh.renderer.renderIfDirty();
     EXPECT_TRUE(sameImage(s.renderer.surface(), fresh.renderer.surface(), 3));
 }
+
+namespace {
+
+// A board bigger than the screen, as the zoomed game board: a cached turned base of squares
+// with a clipped, turned frame and a faint mark, and loose round tiles above it.
+struct ZoomScene : Scene {
+    std::shared_ptr<GroupObject> board;
+    std::shared_ptr<RectObject> tile;
+    ZoomScene() {
+        board = display.newGroup(&stage);
+        board->setPosition(400, 600);
+        auto base = display.newGroup(board.get());
+        base->setRotation(45);
+        base->setCached(true);
+        for (int row = 0; row < 24; ++row)
+            for (int col = 0; col < 24; ++col) {
+                auto sq = display.newRect(base.get(), (col - 11.5) * 40, (row - 11.5) * 40, 38, 38);
+                sq->setFillColor((row + col) % 2 ? kWhite : kGreen);
+                sq->setStrokeWidth(1.5);
+                sq->setStrokeColor(kBlack);
+            }
+        auto frame = display.newContainer(base.get(), 900, 900);
+        display.newCircle(frame.get(), 430, 430, 60)->setFillColor(kRed);
+        auto mark = display.newGroup(base.get());
+        mark->setAlpha(0.4);
+        display.newCircle(mark.get(), 0, 0, 200)->setFillColor(kBlack);
+        display.newCircle(mark.get(), 100, 0, 150)->setFillColor(kRed);
+        auto tiles = display.newGroup(board.get());
+        for (int i = 0; i < 40; ++i) {
+            auto t = display.newRoundedRect(tiles.get(), (i % 8 - 3.5) * 70, (i / 8 - 2) * 70, 50, 50, 8);
+            t->setFillColor(Paint::verticalGradient(kRed, kGreen));
+            if (i == 0) tile = t;
+        }
+    }
+    // The double tap's zoom: the board grows while its transform animates, then stops.
+    void zoom() {
+        renderer.renderIfDirty();
+        board->translate(1, 0);
+        renderer.renderIfDirty();
+        board->setTransformAnimating(true);
+        for (int i = 1; i <= 5; ++i) {
+            board->setScale(1 + 0.1 * i);
+            renderer.renderIfDirty();
+        }
+        board->setTransformAnimating(false);
+    }
+};
+
+}  // namespace
+
+// After a zoom the big sharp layer is drawn a band at a time while the layer of before is
+// stretched in its place; the picture it ends with is the one drawn in one frame.
+TEST(Renderer, AZoomedBoardIsDrawnSharpInPiecesAsInOneFrame) {
+    ZoomScene pieces, once;
+    once.renderer.setSharpenInPieces(false);
+    pieces.zoom();
+    once.zoom();
+    once.renderer.renderIfDirty();
+    EXPECT_FALSE(once.renderer.isSharpening());
+    EXPECT_GE(once.renderer.lastFrame().layersBuilt, 1);
+
+    int stretched = 0;
+    for (int i = 0; i < 500 && (i == 0 || pieces.renderer.isSharpening()); ++i) {
+        ASSERT_TRUE(pieces.renderer.renderIfDirty()) << i;  // a frame is due while pieces are left
+        if (pieces.renderer.isSharpening()) {
+            ++stretched;
+            EXPECT_EQ(pieces.renderer.lastFrame().layersStretched, 1) << i;
+        }
+    }
+    EXPECT_FALSE(pieces.renderer.isSharpening());
+    EXPECT_GE(stretched, 1);
+    EXPECT_FALSE(pieces.renderer.renderIfDirty());  // nothing left to draw
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+
+    // The board moved by the finger afterwards keeps looking the same as well.
+    for (auto* s : {&pieces, &once}) {
+        s->board->translate(-37, 22);
+        s->renderer.renderIfDirty();
+    }
+    EXPECT_EQ(pieces.renderer.lastFrame().layersBuilt, 0);
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+    // The cached base was drawn sharp with it: a tile changed redraws the tiles only.
+    for (auto* s : {&pieces, &once}) {
+        s->tile->setFillColor(kBlue);
+        s->renderer.renderIfDirty();
+    }
+    EXPECT_LE(pieces.renderer.lastFrame().leavesDrawn, 40);
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+}
+
+// A change on the board while its pieces are drawn draws it sharp at once, as it is now.
+TEST(Renderer, AChangeWhileTheSharpBoardIsDrawnInPiecesDrawsItAtOnce) {
+    ZoomScene pieces, once;
+    once.renderer.setSharpenInPieces(false);
+    pieces.zoom();
+    once.zoom();
+    pieces.renderer.renderIfDirty();
+    ASSERT_TRUE(pieces.renderer.isSharpening());
+    for (auto* s : {&pieces, &once}) {
+        s->tile->setFillColor(kBlue);
+        s->renderer.renderIfDirty();
+    }
+    EXPECT_FALSE(pieces.renderer.isSharpening());
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+    // A new animation meanwhile drops the pieces too.
+    pieces.zoom();
+    pieces.renderer.renderIfDirty();
+    ASSERT_TRUE(pieces.renderer.isSharpening());
+    pieces.board->setTransformAnimating(true);
+    pieces.board->setScale(1.2);
+    pieces.renderer.renderIfDirty();
+    EXPECT_FALSE(pieces.renderer.isSharpening());
+    EXPECT_EQ(pieces.renderer.lastFrame().layersStretched, 1);
+}
+
+// A picture of the stage taken while the board is drawn in pieces shows it sharp.
+TEST(Renderer, AStagePictureWhileTheBoardIsDrawnInPiecesShowsItSharp) {
+    ZoomScene pieces, once;
+    once.renderer.setSharpenInPieces(false);
+    pieces.zoom();
+    once.zoom();
+    pieces.renderer.renderIfDirty();
+    ASSERT_TRUE(pieces.renderer.isSharpening());
+    ASSERT_TRUE(pieces.renderer.writeStagePng(pieces.dir.path / "stage.png"));
+    EXPECT_FALSE(pieces.renderer.isSharpening());
+    once.renderer.renderIfDirty();
+    EXPECT_TRUE(sameImage(pieces.renderer.surface(), once.renderer.surface(), 0));
+}
