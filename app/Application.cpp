@@ -660,6 +660,9 @@ EndGameServices Application::endGameServices() {
         reportMailResult(alertView(), localizedStrings(), result);
         return result.outcome != platform::MailResult::Outcome::unavailable;
     };
+    s.saveScreenShot = [this](const std::string& fileName) {
+        return renderer().writeStageJpeg(files_.documentPath(fileName));
+    };
     s.deviceValues = [this] {
         return std::vector<std::string>{"", device_.platformName, device_.model, "", device_.deviceId, "",
                                         defaults_->wendrakeVersion, ""};

@@ -3,6 +3,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <png.h>
+// jpeglib wants FILE and size_t declared before it.
+#include <cstdio>
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -1292,6 +1296,52 @@ bool Renderer::writeStagePng(const std::filesystem::path& file) {
     renderIfDirty();
     finishPieces();
     const bool ok = cairo_surface_write_to_png(surface_, file.c_str()) == CAIRO_STATUS_SUCCESS;
+    if (!ok) report("cannot write " + file.string());
+    return ok;
+}
+
+bool Renderer::writeStageJpeg(const std::filesystem::path& file, int quality) {
+    renderIfDirty();
+    finishPieces();
+    cairo_surface_flush(surface_);
+    const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    if (!data || w <= 0 || h <= 0) return false;
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) {
+        report("cannot write " + file.string());
+        return false;
+    }
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    jpeg_stdio_dest(&jpeg, out);
+    jpeg.image_width = static_cast<JDIMENSION>(w);
+    jpeg.image_height = static_cast<JDIMENSION>(h);
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
+    while (jpeg.next_scanline < jpeg.image_height) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(jpeg.next_scanline) * stride);
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied ARGB over white.
+            const std::uint32_t p = px[x];
+            const unsigned a = p >> 24 & 0xFF, under = 255 - a;
+            row[3 * x] = static_cast<JSAMPLE>((p >> 16 & 0xFF) + under);
+            row[3 * x + 1] = static_cast<JSAMPLE>((p >> 8 & 0xFF) + under);
+            row[3 * x + 2] = static_cast<JSAMPLE>((p & 0xFF) + under);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    const bool ok = std::fclose(out) == 0;
     if (!ok) report("cannot write " + file.string());
     return ok;
 }

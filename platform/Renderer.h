@@ -73,6 +73,8 @@ public:
     // in place.
     [[nodiscard]] std::future<bool> writePngInBackground(const DisplayObject& object, const std::filesystem::path& file);
     bool writeStagePng(const std::filesystem::path& file);
+    // The screen as a JPEG picture at its resolution, on white where nothing is drawn.
+    bool writeStageJpeg(const std::filesystem::path& file, int quality = 90);
 
     // Decodes, tints and resamples now the images of a subtree just built, at the size they
     // will be drawn with its current transforms (the stage's scale included), so that its

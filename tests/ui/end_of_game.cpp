@@ -137,6 +137,7 @@ struct EndGameScreen {
             }
         };
         s.openMailComposer = app->endGameServices().openMailComposer;  // the app's outbox
+        s.saveScreenShot = app->endGameServices().saveScreenShot;
         return s;
     }
 
@@ -515,6 +516,11 @@ TEST(MoreMenu, DebugReportNamesTheTilesAndGoesToTheDevelopersByMail) {
     const std::string mail((std::istreambuf_iterator<char>(mailIn)), std::istreambuf_iterator<char>());
     EXPECT_NE(mail.find("Subject: Debug Game State"), std::string::npos);
     EXPECT_NE(mail.find(GameSceneEndGame::debugReportFile), std::string::npos) << "the report is attached";
+    EXPECT_NE(mail.find(GameSceneEndGame::screenShotFile), std::string::npos) << "the screen's picture is attached";
+    std::ifstream shot(g.app->files().documentPath(GameSceneEndGame::screenShotFile), std::ios::binary);
+    char magic[3] = {};
+    shot.read(magic, 3);
+    EXPECT_EQ(std::string(magic, 3), std::string("\xFF\xD8\xFF")) << "a JPEG picture";
 }
 
 }  // namespace wd
