@@ -11,10 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <system_error>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -1300,24 +1304,37 @@ bool Renderer::writeStagePng(const std::filesystem::path& file) {
     return ok;
 }
 
-bool Renderer::writeStageJpeg(const std::filesystem::path& file, int quality) {
-    renderIfDirty();
-    finishPieces();
-    cairo_surface_flush(surface_);
-    const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    if (!data || w <= 0 || h <= 0) return false;
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) {
-        report("cannot write " + file.string());
-        return false;
-    }
+namespace {
+
+// libjpeg's own error handler ends the process; this one returns to the encoder's caller.
+struct JpegErrors {
+    jpeg_error_mgr mgr{};
+    std::jmp_buf back{};
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr jpeg) { std::longjmp(reinterpret_cast<JpegErrors*>(jpeg->err)->back, 1); }
+
+// The surface's premultiplied pixels over white, as JPEG bytes; empty when it fails.
+std::string encodeJpegOnWhite(cairo_surface_t* surface, int quality) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || w <= 0 || h <= 0) return {};
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
     jpeg_compress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
+    JpegErrors errors;
+    jpeg.err = jpeg_std_error(&errors.mgr);
+    errors.mgr.error_exit = jpegFailed;
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    if (setjmp(errors.back)) {
+        jpeg_destroy_compress(&jpeg);
+        std::free(bytes);
+        return {};
+    }
     jpeg_create_compress(&jpeg);
-    jpeg_stdio_dest(&jpeg, out);
+    jpeg_mem_dest(&jpeg, &bytes, &size);
     jpeg.image_width = static_cast<JDIMENSION>(w);
     jpeg.image_height = static_cast<JDIMENSION>(h);
     jpeg.input_components = 3;
@@ -1325,13 +1342,11 @@ bool Renderer::writeStageJpeg(const std::filesystem::path& file, int quality) {
     jpeg_set_defaults(&jpeg);
     jpeg_set_quality(&jpeg, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&jpeg, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * 3);
     while (jpeg.next_scanline < jpeg.image_height) {
         const auto* px = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(jpeg.next_scanline) * stride);
         for (int x = 0; x < w; ++x) {
-            // Premultiplied ARGB over white.
             const std::uint32_t p = px[x];
-            const unsigned a = p >> 24 & 0xFF, under = 255 - a;
+            const unsigned under = 255 - (p >> 24 & 0xFF);
             row[3 * x] = static_cast<JSAMPLE>((p >> 16 & 0xFF) + under);
             row[3 * x + 1] = static_cast<JSAMPLE>((p >> 8 & 0xFF) + under);
             row[3 * x + 2] = static_cast<JSAMPLE>((p & 0xFF) + under);
@@ -1341,9 +1356,35 @@ bool Renderer::writeStageJpeg(const std::filesystem::path& file, int quality) {
     }
     jpeg_finish_compress(&jpeg);
     jpeg_destroy_compress(&jpeg);
-    const bool ok = std::fclose(out) == 0;
-    if (!ok) report("cannot write " + file.string());
-    return ok;
+    std::string out(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return out;
+}
+
+}  // namespace
+
+bool Renderer::writeStageJpeg(const std::filesystem::path& file, int quality) {
+    renderIfDirty();
+    finishPieces();
+    const std::string jpeg = encodeJpegOnWhite(surface_, quality);
+    // Written under a temporary name and renamed, so that nobody reads half a picture.
+    std::filesystem::path partial = file;
+    partial += ".part-" + std::to_string(::getpid());
+    bool ok = !jpeg.empty();
+    if (ok) {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        ok = static_cast<bool>(out.write(jpeg.data(), static_cast<std::streamsize>(jpeg.size())));
+        out.close();
+        ok = ok && !out.fail();
+    }
+    std::error_code ec;
+    if (ok) std::filesystem::rename(partial, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(partial, ec);
+        report("cannot write " + file.string());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform
