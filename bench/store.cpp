@@ -10,6 +10,7 @@
 #include "core/DatabaseManager.h"
 #include "core/JSONSerialization.h"
 #include "match/MatchState.h"
+#include "platform/Allocator.h"
 #include "platform/PercentEncoding.h"
 #include "platform/SecureStorage.h"
 #include "platform/Sqlite.h"
@@ -18,6 +19,9 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The allocator as the game's main sets it.
+const bool allocatorSet = (platform::keepFreedMemoryForReuse(), true);
 
 const char* const colours[] = {"Blue", "Green", "Red", "Yellow"};
 
@@ -148,6 +152,25 @@ void BM_SaveAndReadBackMatchState(benchmark::State& state) {
 BENCHMARK(BM_SaveAndReadBackMatchState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 
+// The two halves of the record's own work, without text or database: the match record
+// turned into JSON, and JSON read into a match record.
+void BM_MatchStateToJson(benchmark::State& state) {
+    const auto match = wd::MatchState::fromJson(fourPlayerMatch());
+    if (!match) std::abort();
+    for (auto _ : state) benchmark::DoNotOptimize(match->toJson());
+}
+BENCHMARK(BM_MatchStateToJson)->Unit(benchmark::kMillisecond);
+
+void BM_MatchStateFromJson(benchmark::State& state) {
+    const json record = fourPlayerMatch();
+    for (auto _ : state) {
+        auto match = wd::MatchState::fromJson(record);
+        if (!match) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(match);
+    }
+}
+BENCHMARK(BM_MatchStateFromJson)->Unit(benchmark::kMillisecond);
+
 // The reference: bare SQLite writing and reading the same stored text in one row, in the
 // same journal as the store (arg 1) and in SQLite's default rollback journal (arg 0).
 void BM_BareSqliteWriteAndRead(benchmark::State& state) {
@@ -189,6 +212,17 @@ void BM_EncodeFourPlayerMatch(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "compact" : "indented, as earlier versions stored");
 }
 BENCHMARK(BM_EncodeFourPlayerMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The JSON text alone: the store's writer beside nlohmann's own dump of the same record.
+void BM_WriteFourPlayerMatchText(benchmark::State& state) {
+    const json match = fourPlayerMatch();
+    for (auto _ : state) {
+        if (state.range(0) == 1) benchmark::DoNotOptimize(wd::JSONSerialization::JSONObjectWithTable(match));
+        else benchmark::DoNotOptimize(match.dump(-1, ' ', false, json::error_handler_t::replace));
+    }
+    state.SetLabel(state.range(0) == 1 ? "the store's writer" : "nlohmann's dump");
+}
+BENCHMARK(BM_WriteFourPlayerMatchText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeFourPlayerMatch(benchmark::State& state) {
     const std::string stored = storedText(fourPlayerMatch(), state.range(0) == 1);

@@ -1,11 +1,12 @@
 #include "core/JSONSerialization.h"
 
 #include "platform/JsonReader.h"
+#include "platform/JsonWriter.h"
 
 namespace wd::JSONSerialization {
 
 std::string JSONObjectWithTable(const nlohmann::json& record) {
-    return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return platform::writeJson(record);
 }
 
 std::optional<nlohmann::json> tableWithJSONObject(std::string_view text) {

@@ -19,6 +19,7 @@ inline std::string encodeBody(const nlohmann::json& value) {
 
 // True when every member of `part` is in `whole` with the same value.
 inline bool isSubObject(const nlohmann::json& part, const nlohmann::json& whole) {
+    if (part.is_null()) return true;  // no members
     if (!part.is_object() || !whole.is_object()) return part == whole;
     for (const auto& [key, value] : part.items()) {
         const auto it = whole.find(key);

@@ -14,7 +14,7 @@ InGameChatMessage InGameChatMessage::fromJson(const Json& j) {
     m.unixTime = r.integerField("unixTime").value_or(0);
     m.sender = r.stringField("sender").value_or("");
     m.messageText = r.stringField("messageText").value_or("");
-    m.extra = j.is_object() ? r.rest() : Json::object();
+    m.extra = r.rest();
     return m;
 }
 

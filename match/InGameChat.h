@@ -17,7 +17,7 @@ struct InGameChatMessage {
     std::int64_t unixTime = 0;  // the sender's clock
     std::string sender;         // username
     std::string messageText;    // at most Defaults.maxChatMessageeLength bytes
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     [[nodiscard]] static InGameChatMessage fromJson(const nlohmann::json& j);
     [[nodiscard]] nlohmann::json toJson() const;
@@ -31,7 +31,7 @@ struct InGameChat {
     std::vector<std::string> players;  // user ids
     std::map<std::string, bool> readBy;  // colour -> read flag, for the flags the record has
     std::optional<std::string> createdAt, updatedAt;
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     // None for anything but an object.
     [[nodiscard]] static std::optional<InGameChat> fromJson(const nlohmann::json& j);

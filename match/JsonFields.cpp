@@ -1,5 +1,6 @@
 #include "match/JsonFields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -102,18 +103,36 @@ const Json& member(const Json& object, std::string_view key) {
 const Json* RecordReader::objectField(std::string_view key) {
     const Json& value = member(object_, key);
     if (!value.is_object()) return nullptr;
-    taken_.emplace_back(key);
+    taken_.add(key);
     return &value;
 }
 
-Json RecordReader::rest() const {
-    Json extra = Json::object();
-    if (!object_.is_object()) return extra;
-    for (const auto& [key, value] : object_.items()) {
-        bool taken = false;
-        for (const auto& t : taken_) taken = taken || t == key;
-        if (!taken) extra[key] = value;
+void RecordReader::TakenKeys::add(std::string_view key) {
+    if (key.size() <= 255 && used_ + 1 + key.size() <= packed_.size()) {
+        packed_[used_] = static_cast<char>(static_cast<unsigned char>(key.size()));
+        std::copy(key.begin(), key.end(), packed_.begin() + static_cast<std::ptrdiff_t>(used_ + 1));
+        used_ += 1 + key.size();
+    } else {
+        others_.emplace_back(key);
     }
+}
+
+bool RecordReader::TakenKeys::contains(std::string_view key) const {
+    for (std::size_t at = 0; at < used_;) {
+        const std::size_t length = static_cast<unsigned char>(packed_[at]);
+        if (std::string_view(packed_.data() + at + 1, length) == key) return true;
+        at += 1 + length;
+    }
+    for (const auto& other : others_)
+        if (other == key) return true;
+    return false;
+}
+
+Json RecordReader::rest() const {
+    Json extra;
+    if (!object_.is_object()) return extra;
+    for (auto it = object_.begin(); it != object_.end(); ++it)
+        if (!taken_.contains(it.key())) extra[it.key()] = *it;
     return extra;
 }
 

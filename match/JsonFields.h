@@ -2,6 +2,7 @@
 // Lenient readers for the fields of stored records. A record may come from another
 // client or an older version: numbers may be stored as text ("12"), whole numbers as
 // 12.0, flags as 1 or "true". A field of the wrong kind reads as absent, never throws.
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <map>
@@ -41,7 +42,7 @@ public:
     template <class Read>
     auto take(std::string_view key, Read read) -> decltype(read(std::declval<const Json&>())) {
         auto value = read(member(object_, key));
-        if (value) taken_.emplace_back(key);
+        if (value) taken_.add(key);
         return value;
     }
     [[nodiscard]] std::optional<int> intField(std::string_view key) { return take(key, readInt); }
@@ -54,11 +55,26 @@ public:
     // An object member handed to a reader of nested records; taken when it is an object.
     [[nodiscard]] const Json* objectField(std::string_view key);
 
+    // What was not taken, as an object; null when everything was taken (the common case,
+    // which then allocates nothing).
     [[nodiscard]] Json rest() const;
 
 private:
+    // The keys taken so far, kept without allocating for the few short keys of a record:
+    // each as its length in one byte and its bytes, with longer keys and overflow aside.
+    class TakenKeys {
+    public:
+        void add(std::string_view key);
+        [[nodiscard]] bool contains(std::string_view key) const;
+
+    private:
+        std::array<char, 256> packed_{};
+        std::size_t used_ = 0;
+        std::vector<std::string> others_;
+    };
+
     const Json& object_;
-    std::vector<std::string> taken_;
+    TakenKeys taken_;
 };
 
 // Writes `value` under `key` when it is set.

@@ -46,8 +46,9 @@ MatchGame MatchGame::fromJson(const nlohmann::json& j) {
     g.currentPlayerColor = r.stringField("currentPlayerColor").value_or(blue);
     g.racksSaved = r.boolField("racksSaved").value_or(false);
     if (const auto* info = r.objectField("tileInfo"))
-        for (const auto& [key, entry] : info->items())
-            if (entry.is_object()) g.tileInfo[key] = TileInfoEntry::fromJson(entry);
+        // The keys come in order, so each entry goes at the end of the map.
+        for (auto it = info->begin(); it != info->end(); ++it)
+            if (it->is_object()) g.tileInfo.emplace_hint(g.tileInfo.end(), it.key(), TileInfoEntry::fromJson(*it));
     g.winners = r.stringListField("winners").value_or(std::vector<std::string>{});
     g.numberOfWordsOnBoard = r.intField("numberOfWordsOnBoard").value_or(0);
     g.endGameMessage = r.stringField("endGameMessage").value_or("");
@@ -63,7 +64,8 @@ nlohmann::json MatchGame::toJson() const {
     out["currentPlayerColor"] = currentPlayerColor;
     out["racksSaved"] = racksSaved;
     nlohmann::json info = nlohmann::json::object();
-    for (const auto& [key, entry] : tileInfo) info[key] = entry.toJson();
+    auto& tiles = info.get_ref<nlohmann::json::object_t&>();
+    for (const auto& [key, entry] : tileInfo) tiles.emplace_hint(tiles.end(), key, entry.toJson());  // in key order
     out["tileInfo"] = std::move(info);
     out["winners"] = json_fields::stringList(winners);
     out["numberOfWordsOnBoard"] = numberOfWordsOnBoard;

@@ -15,7 +15,7 @@ namespace wd {
 struct ColorScore {
     int score = 0;
     bool winMessageShown = false;  // that colour's player has seen the end-of-game popup
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     friend bool operator==(const ColorScore&, const ColorScore&) = default;
 };
@@ -30,7 +30,7 @@ struct MatchGame {
     std::vector<std::string> winners;
     int numberOfWordsOnBoard = 0;
     std::string endGameMessage;
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     MatchGame();  // the defaults: every colour {0, false}, Blue first and to move
 

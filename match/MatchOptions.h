@@ -17,7 +17,7 @@ struct MatchOptions {
     int maxGuesses = MatchDefaults{}.maxGuesses;
     int maxDays = MatchDefaults{}.maxDays;
     std::optional<std::string> matchCreatorUsername;  // absent when nobody is logged in
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     [[nodiscard]] static MatchOptions fromJson(const nlohmann::json& j);
     [[nodiscard]] nlohmann::json toJson() const;

@@ -16,7 +16,7 @@ struct MatchPlayer {
     std::optional<std::string> deviceType;
     std::optional<std::string> devicePushId;
     std::optional<bool> wantsChatMessages;
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     [[nodiscard]] static MatchPlayer fromJson(const nlohmann::json& j);
     [[nodiscard]] nlohmann::json toJson() const;

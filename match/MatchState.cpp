@@ -22,15 +22,16 @@ template <class Record>
 std::map<std::string, Record> recordMap(const nlohmann::json* object) {
     std::map<std::string, Record> map;
     if (object == nullptr) return map;
-    for (const auto& [key, entry] : object->items())
-        if (entry.is_object()) map[key] = Record::fromJson(entry);
+    for (auto it = object->begin(); it != object->end(); ++it)
+        if (it->is_object()) map.emplace_hint(map.end(), it.key(), Record::fromJson(*it));
     return map;
 }
 
 template <class Record>
 nlohmann::json recordMapToJson(const std::map<std::string, Record>& map) {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, record] : map) out[key] = record.toJson();
+    auto& members = out.get_ref<nlohmann::json::object_t&>();
+    for (const auto& [key, record] : map) members.emplace_hint(members.end(), key, record.toJson());  // in key order
     return out;
 }
 

@@ -47,7 +47,7 @@ struct MatchState {
     // revision of the copy it was made from and is refused when the stored one differs.
     std::optional<std::int64_t> revision;
     std::optional<MoveKind> lastMoveKind;  // what the last event was (pushMessage tells it in words)
-    nlohmann::json extra = nlohmann::json::object();           // fields this version does not know
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     // MatchState:new: the defaults, four empty seats and four games started by Blue.
     [[nodiscard]] static MatchState create(const platform::Clock& clock, const MatchDefaults& defaults = {});

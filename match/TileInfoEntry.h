@@ -14,7 +14,7 @@ struct TileInfoEntry {
     bool wdk = false;         // wendraked: moved by the last move; slides there on load
     std::string loc;          // "rack" or "board"
     std::optional<int> row, col;
-    nlohmann::json extra = nlohmann::json::object();  // fields this version does not know
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     // A record read from anything: a non-object gives the defaults.
     [[nodiscard]] static TileInfoEntry fromJson(const nlohmann::json& j);

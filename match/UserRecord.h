@@ -28,7 +28,7 @@ struct UserRecord {
     std::optional<std::int64_t> wins, losses, draws, resigns, autoResigns, totalGames;
     std::optional<std::string> repeatEmail, repeatPassword;  // the account form's repeat fields
     std::optional<std::string> createdAt, updatedAt;
-    nlohmann::json extra = nlohmann::json::object();
+    nlohmann::json extra;  // fields this version does not know (null when none)
 
     // A record read from any JSON; a non-object gives the empty record.
     [[nodiscard]] static UserRecord fromJson(const nlohmann::json& j);

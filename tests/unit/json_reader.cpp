@@ -1,10 +1,13 @@
 // The store's fast JSON reader gives what the bounded nlohmann parser gives, value and
-// number kinds alike, for good text and refuses the same bad text.
+// number kinds alike, for good text and refuses the same bad text; its fast writer gives
+// nlohmann's own text byte for byte.
 #include "platform/JsonReader.h"
+#include "platform/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/JSONSerialization.h"
 #include "platform/JsonParse.h"
@@ -70,6 +73,22 @@ TEST(JsonReader, ReadsBackAStoredMatchAsWritten) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(withKinds(*back), withKinds(platform::parseJson(text)));
     EXPECT_EQ(*back, match);
+}
+
+TEST(JsonWriter, WritesWhatNlohmannWrites) {
+    const std::string strings[] = {
+        "", "plain", "a\"b\\c/d", "\b\f\n\r\t", std::string("\0\x01\x1f\x7f", 4), "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+        // Not UTF-8: a lone continuation, a cut sequence, overlong forms, a surrogate, past U+10FFFF.
+        "\x80", "a\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "x\xffy\xc3\xa9"};
+    std::vector<json> values = {json(), true, false, 0, -1, 17u, std::int64_t{-9223372036854775807 - 1},
+                                std::uint64_t{18446744073709551615u}, 1.5, -0.0, 1e300, 0.1, json::array(),
+                                json::object(), json::array({1, json::array(), json::object()})};
+    for (const std::string& s : strings) {
+        values.emplace_back(s);
+        values.push_back(json{{s, s}, {"n", {s}}});
+    }
+    for (const json& value : values)
+        EXPECT_EQ(platform::writeJson(value), value.dump(-1, ' ', false, json::error_handler_t::replace)) << value.dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
 }  // namespace
