@@ -144,7 +144,8 @@ SqliteDatabase::~SqliteDatabase() { close(); }
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       file_(std::move(other.file_)),
-      lastError_(std::move(other.lastError_)) {}
+      lastError_(std::move(other.lastError_)),
+      cache_(std::exchange(other.cache_, {})) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
@@ -152,6 +153,7 @@ SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         file_ = std::move(other.file_);
         lastError_ = std::move(other.lastError_);
+        cache_ = std::exchange(other.cache_, {});
     }
     return *this;
 }
@@ -176,6 +178,7 @@ bool SqliteDatabase::open(const std::filesystem::path& file, Mode mode) {
 }
 
 void SqliteDatabase::close() {
+    finalizeReused();
     if (db_ != nullptr) sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -205,9 +208,38 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
     return SqliteStatement(db_, stmt, std::string(sql), std::move(error));
 }
 
+SqliteStatement SqliteDatabase::reusedOrPrepared(std::string_view sql) {
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+        if (it->first == sql) {
+            // Taken out while it runs, so a statement is never in two runs at once.
+            sqlite3_stmt* stmt = it->second;
+            cache_.erase(it);
+            return SqliteStatement(db_, stmt, std::string(sql), {});
+        }
+    }
+    return prepare(sql);
+}
+
+void SqliteDatabase::keepForReuse(SqliteStatement& stmt) {
+    if (stmt.stmt_ == nullptr || stmt.db_ != db_) return;
+    // Reset at once: a statement left stepping would hold its read open.
+    sqlite3_reset(stmt.stmt_);
+    sqlite3_clear_bindings(stmt.stmt_);
+    if (cache_.size() >= kReusedStatements) {  // the one used longest ago goes
+        sqlite3_finalize(cache_.front().second);
+        cache_.erase(cache_.begin());
+    }
+    cache_.emplace_back(std::move(stmt.sql_), std::exchange(stmt.stmt_, nullptr));
+}
+
+void SqliteDatabase::finalizeReused() {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    cache_.clear();
+}
+
 SqlResult SqliteDatabase::run(std::string_view sql, const std::vector<SqlValue>& params) {
     SqlResult result;
-    SqliteStatement stmt = prepare(sql);
+    SqliteStatement stmt = reusedOrPrepared(sql);
     if (!stmt.ok() || !stmt.bindAll(params)) {
         result.error = stmt.error().empty() ? lastError_ : stmt.error();
         lastError_ = result.error;
@@ -231,6 +263,7 @@ SqlResult SqliteDatabase::run(std::string_view sql, const std::vector<SqlValue>&
         result.changes = sqlite3_changes(db_);
         result.lastInsertRowId = sqlite3_last_insert_rowid(db_);
     }
+    keepForReuse(stmt);
     return result;
 }
 

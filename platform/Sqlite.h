@@ -106,7 +106,9 @@ public:
     void setBusyTimeout(std::chrono::milliseconds timeout);
 
     [[nodiscard]] SqliteStatement prepare(std::string_view sql);
-    // Prepares, binds and runs one statement to its end, collecting every row.
+    // Prepares, binds and runs one statement to its end, collecting every row. The last few
+    // statements run are kept prepared and reused when the same text runs again (SQLite
+    // prepares them afresh by itself when the schema changes).
     SqlResult run(std::string_view sql, const std::vector<SqlValue>& params = {});
 
     // The text of the last failure on this connection.
@@ -114,9 +116,15 @@ public:
 
 private:
     friend class SqliteTransaction;
+    static constexpr std::size_t kReusedStatements = 16;
+    SqliteStatement reusedOrPrepared(std::string_view sql);
+    void keepForReuse(SqliteStatement& stmt);
+    void finalizeReused();
+
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
     std::string lastError_;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> cache_;  // statement text → kept statement
 };
 
 // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless commit() succeeded.

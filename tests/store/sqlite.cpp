@@ -70,6 +70,35 @@ TEST_F(SqliteTest, PreparedStatementsRunAgainAfterReset) {
     EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "z"}));
 }
 
+// run() keeps the statements it ran prepared: the same text run again takes its new values,
+// sees a changed schema, and one that failed leaves nothing behind for the next run.
+TEST_F(SqliteTest, StatementsRunAgainWithNewValuesAndSeeSchemaChanges) {
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(db.run("INSERT INTO t (name, n) VALUES (?, ?)", {"row" + std::to_string(i), std::int64_t{i}}).ok);
+    for (int i = 1; i <= 3; ++i) {
+        const auto r = db.run("SELECT name FROM t WHERE n = ?", {std::int64_t{i}});
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0].text("name"), "row" + std::to_string(i));
+    }
+    ASSERT_TRUE(db.run("ALTER TABLE t ADD COLUMN extra TEXT DEFAULT 'new'").ok);
+    const auto all = db.run("SELECT * FROM t WHERE n = ?", {std::int64_t{1}});
+    ASSERT_EQ(all.rows.size(), 1u);
+    EXPECT_EQ(all.rows[0].text("extra"), "new");
+
+    // A unique index makes the second insert fail; the same text then runs again cleanly.
+    ASSERT_TRUE(db.run("CREATE UNIQUE INDEX byName ON t (name)").ok);
+    EXPECT_FALSE(db.run("INSERT INTO t (name) VALUES (?)", {std::string("row1")}).ok);
+    EXPECT_TRUE(db.run("INSERT INTO t (name) VALUES (?)", {std::string("row4")}).ok);
+    // More distinct statements than are kept: each still runs, and the file closes cleanly.
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(db.run("SELECT " + std::to_string(i) + " AS v").rows.at(0).text("v"), std::to_string(i));
+    EXPECT_EQ(db.run("SELECT count(*) AS c FROM t").rows.at(0).text("c"), "4");
+    SqliteDatabase moved = std::move(db);
+    EXPECT_EQ(moved.run("SELECT count(*) AS c FROM t").rows.at(0).text("c"), "4");
+    moved.close();
+    ASSERT_TRUE(moved.open(dir / "t.sqlite3"));
+    EXPECT_EQ(moved.run("SELECT count(*) AS c FROM t").rows.at(0).text("c"), "4");
+}
+
 TEST_F(SqliteTest, ErrorsAreClearTexts) {
     struct Case {
         std::string sql;
