@@ -9,8 +9,10 @@
 #include "app/Options.h"
 #include "app/ScriptPlayer.h"
 #include "app/Window.h"
+#include "platform/Allocator.h"
 
 int main(int argc, char** argv) {
+    platform::keepFreedMemoryForReuse();
     constexpr std::string_view program = "wendrake";
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const wd::ParsedOptions parsed = wd::parseOptions(args);

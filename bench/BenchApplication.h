@@ -1,16 +1,19 @@
 #pragma once
 // The application as the screen benchmarks start it: an 800 x 1200 device on the manual
-// clock, without sound or the desktop's secret store, its documents in a folder of its own.
+// clock, without sound or the desktop's secret store, its documents in a folder of its own,
+// with the allocator set as the game sets it.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "app/Application.h"
+#include "platform/Allocator.h"
 
 namespace wdbench {
 
 inline std::unique_ptr<wd::Application> makeBenchApplication(const std::filesystem::path& documents) {
+    platform::keepFreedMemoryForReuse();  // as the game's main does
     wd::Options o;
     o.profile = "bench";
     o.documentsDir = documents;
