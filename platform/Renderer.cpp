@@ -138,6 +138,9 @@ struct LayerInPieces {
     int leaves = 0;
     Bounds visible;     // what showed of it on screen when it was begun
     bool inner = false; // a cached group's, drawn band by band with the layer around it
+    double msPerBand = 0;  // how long a band took in the last frame that drew some
+    bool skipped = false;  // the last frame drew none
+    bool begunThisFrame = true;
 };
 
 // A group's layer and what the renderer remembers of the group between frames.
@@ -268,6 +271,7 @@ bool Renderer::renderIfDirty() {
 }
 
 void Renderer::render() {
+    frameStart_ = std::chrono::steady_clock::now();
     stats_ = {};
     cairo_t* cr = cairo_create(surface_);
     const double s = config_.scale;
@@ -783,8 +787,25 @@ void dropLayersInside(const GroupObject& g, const Affine& t) {
 bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer) {
     LayerInPieces& p = *layer.pieces;
     if (p.content != g.contentVersion() || !p.t.sameLinearPart(t)) return false;
-    // Bands of rows, drawn as the one-frame drawing would draw them, until the frame's share is spent.
+    // Bands of rows, drawn as the one-frame drawing would draw them, until the frame's share is
+    // spent. The share counts from the start of the frame, so that a frame with more to do
+    // (the one that ends the animation and begins the pieces) draws fewer bands.
     const auto start = std::chrono::steady_clock::now();
+    const double before = std::chrono::duration<double, std::milli>(start - frameStart_).count();
+    if ((p.begunThisFrame || before + p.msPerBand > kPiecesFrameBudgetMs) && !p.skipped) {
+        // Past its share already, or begun in this frame (which made the layer and ended the
+        // animation): none this frame, and at least one in the next.
+        p.begunThisFrame = false;
+        p.skipped = true;
+        ++stats_.layersSharpening;
+        ctx.stretch = true;
+        if (composite(ctx, g, layer, t, alpha)) return true;
+        if (!drawnFromLayers(ctx, g, t) && buildLayer(ctx, g, t, false, true) && composite(ctx, g, layer, t, alpha))
+            return true;
+        drawDirect(ctx, g, t, alpha);
+        return true;
+    }
+    p.skipped = false;
     Ctx sub;
     sub.cr = cairo_create(p.surface);
     sub.ox = p.rect.xMin;
@@ -807,8 +828,9 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
         p.doneTo = band.yMax;
         ++bands;
         spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        p.msPerBand = spent / bands;
         // No band begun that would not end within the share, going by those drawn so far.
-    } while (p.doneTo < p.rect.yMax && spent + spent / bands <= kPiecesBudgetMs);
+    } while (p.doneTo < p.rect.yMax && before + spent + p.msPerBand <= kPiecesFrameBudgetMs);
     cairo_destroy(sub.cr);
     ctx.leaves += sub.leaves;
     p.leaves += sub.leaves;
@@ -1176,8 +1198,16 @@ int Renderer::prepareImages(const DisplayObject& root) {
             const long iw = std::lround(im->width() * std::hypot(t.a, t.b));
             const long ih = std::lround(im->height() * std::hypot(t.c, t.d));
             const Image* img = image(im->file(), im->tint());
-            if (img && iw > 0 && ih > 0 && iw * ih <= (16L << 20) && (iw != img->width || ih != img->height))
-                scaledImage(im->file(), im->tint(), static_cast<int>(iw), static_cast<int>(ih));
+            if (img && iw > 0 && ih > 0 && iw * ih <= (16L << 20)) {
+                // What drawImage would make: the picture at its size on the device, and the
+                // turned copy of it where the picture is turned by quarters.
+                if (iw != img->width || ih != img->height)
+                    scaledImage(im->file(), im->tint(), static_cast<int>(iw), static_cast<int>(ih));
+                const bool axisAligned = std::abs(t.b) < 1e-9 && std::abs(t.c) < 1e-9 && t.a > 0 && t.d > 0;
+                if (!axisAligned)
+                    if (const auto q = quarterTurns(t))
+                        scaledImage(im->file(), im->tint(), static_cast<int>(iw), static_cast<int>(ih), *q);
+            }
             ++prepared;
         } else if (const auto* g = dynamic_cast<const GroupObject*>(o)) {
             for (const auto& c : g->children()) todo.emplace_back(c.get(), t * c->localTransform());

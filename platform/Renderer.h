@@ -7,6 +7,7 @@
 // stayed unchanged for a frame, is drawn once into a layer and composited
 // until something inside it changes; moving the group alone keeps its layer.
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -85,8 +86,10 @@ public:
     [[nodiscard]] std::size_t layerBytes() const { return *layerBytes_; }
 
     // When an animated group's transform stops, its sharp layer is drawn a band of rows at a
-    // time over the next frames (within kPiecesBudgetMs each) while the layers drawn before
-    // are stretched in its place; off, the first frame after the animation draws it at once.
+    // time over the next frames (no band begun that would end after kPiecesFrameBudgetMs of
+    // the frame; a frame already past that draws none, the next at least one) while the
+    // layers drawn before are stretched in its place; off, the first frame after the
+    // animation draws it at once.
     void setSharpenInPieces(bool on) { sharpenInPieces_ = on; }
     [[nodiscard]] bool isSharpening() const { return stats_.layersSharpening > 0; }
 
@@ -98,7 +101,7 @@ public:
     static constexpr double kAnimationLayerMaxPixels = 2048.0 * 2048.0;
     // Sharp layers at least this big are drawn in pieces, bands of kPiecesRows device rows.
     static constexpr double kPiecesMinPixels = 1024.0 * 1024.0;
-    static constexpr double kPiecesBudgetMs = 3.5;
+    static constexpr double kPiecesFrameBudgetMs = 4.0;
     static constexpr int kPiecesRows = 64;
 
 private:
@@ -147,6 +150,7 @@ private:
     cairo_surface_t* surface_ = nullptr;
     std::uint64_t drawnVersion_ = 0;
     std::uint64_t frames_ = 0;
+    std::chrono::steady_clock::time_point frameStart_{};  // when the frame being drawn began
     FrameStats stats_;
     std::map<std::string, Image> images_;                       // by file
     std::map<std::pair<std::string, std::uint32_t>, Image> tinted_;  // by file and tint

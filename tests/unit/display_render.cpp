@@ -571,6 +571,10 @@ TEST(Renderer, AZoomedBoardIsDrawnSharpInPiecesAsInOneFrame) {
             ++stretched;
             EXPECT_EQ(pieces.renderer.lastFrame().layersStretched, 1) << i;
         }
+        // The frame that ends the animation and begins the pieces draws no band of them; the
+        // next draws at least one however long the frame has taken.
+        if (i == 0) EXPECT_EQ(pieces.renderer.lastFrame().leavesDrawn, 0);
+        if (i == 1) EXPECT_GT(pieces.renderer.lastFrame().leavesDrawn, 0);
     }
     EXPECT_FALSE(pieces.renderer.isSharpening());
     EXPECT_GE(stretched, 1);
