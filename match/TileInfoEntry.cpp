@@ -13,7 +13,9 @@ using namespace json_fields;
 TileInfoEntry TileInfoEntry::fromJson(const nlohmann::json& j) {
     TileInfoEntry e;
     if (!j.is_object()) return e;
-    for (const auto& [key, value] : j.get_ref<const nlohmann::json::object_t&>()) {
+    for (const auto& member : j.get_ref<const nlohmann::json::object_t&>()) {
+        const std::string& key = member.first;
+        const nlohmann::json& value = member.second;
         bool taken = false;
         const auto intInto = [&](std::optional<int>& field) {
             field = readInt(value);
