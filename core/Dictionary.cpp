@@ -100,11 +100,12 @@ bool WordSet::contains(std::string_view word) const {
     if (text_.empty() || word.find('\n') != std::string_view::npos) return false;
     if (!indexed_) index();
     const std::uint64_t h = hashOf(word, word.size());
-    const std::uint8_t tag = tagOf(h);
+    const std::uint32_t tagMask = (1u << tagBits_) - 1;
+    const std::uint32_t tag = tagOf(h) & tagMask;
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-        const std::uint8_t t = tags_[i];
-        if (t == 0) return false;
-        if (t == tag && matches(starts_[i], word)) return true;
+        const std::uint32_t slot = slots_[i];
+        if (slot == 0) return false;
+        if ((slot & tagMask) == tag && matches((slot >> tagBits_) - 1, word)) return true;
     }
 }
 
@@ -113,8 +114,11 @@ void WordSet::index() const {
     // Under half full, so that a missing word ends its probe within a slot or two.
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, lines_ * 2));
     mask_ = capacity - 1;
-    starts_.assign(capacity, 0);
-    tags_.assign(capacity, 0);
+    slots_.assign(capacity, 0);
+    // Room for every start + 1 above the tag's bits.
+    const unsigned startBits = static_cast<unsigned>(std::bit_width(text_.size() + 1));
+    tagBits_ = startBits >= 32 ? 0 : std::min(8u, 32 - startBits);
+    const std::uint32_t tagMask = (1u << tagBits_) - 1;
     size_ = 0;
     // The slots are met in random order: each word's slot is fetched some words before it
     // is filled, so that the fetches overlap instead of waiting one after another.
@@ -128,11 +132,11 @@ void WordSet::index() const {
     std::size_t queued = 0;
     auto insert = [&](const Pending& p) {
         const std::string_view word(text_.data() + p.start, p.length);
+        const std::uint32_t tag = p.tag & tagMask;
         std::size_t i = p.slot;
-        for (; tags_[i] != 0; i = (i + 1) & mask_)
-            if (tags_[i] == p.tag && matches(starts_[i], word)) return;  // a repeated word
-        tags_[i] = p.tag;
-        starts_[i] = p.start;
+        for (; slots_[i] != 0; i = (i + 1) & mask_)
+            if ((slots_[i] & tagMask) == tag && matches((slots_[i] >> tagBits_) - 1, word)) return;  // a repeated word
+        slots_[i] = (p.start + 1) << tagBits_ | tag;
         ++size_;
     };
     const char* const begin = text_.data();
@@ -142,8 +146,7 @@ void WordSet::index() const {
         const auto length = static_cast<std::uint32_t>(end - (begin + start));
         const std::uint64_t h = hashOf({begin + start, length}, total - start);
         const Pending p{static_cast<std::uint32_t>(start), length, static_cast<std::size_t>(h & mask_), tagOf(h)};
-        __builtin_prefetch(&tags_[p.slot], 1);
-        __builtin_prefetch(&starts_[p.slot], 1);
+        __builtin_prefetch(&slots_[p.slot], 1);
         if (queued >= kAhead) insert(ahead[queued % kAhead]);
         ahead[queued++ % kAhead] = p;
         start += length + 1;

@@ -10,8 +10,9 @@
 namespace wd {
 
 // A set of words: one text holding them, each followed by '\n' (the file itself, mapped,
-// when it is in that form already), and a hash index of where each starts, with a byte of
-// each word's hash in a small table beside it so that most probes never touch the text.
+// when it is in that form already), and a hash index of where each starts. Each slot packs
+// the start with a byte of the word's hash, so that a probe reads one slot and most never
+// touch the text.
 // The index is made on the first check, so that start-up only maps the file.
 class WordSet {
 public:
@@ -27,7 +28,7 @@ public:
     [[nodiscard]] bool empty() const { return text_.empty(); }
     // Bytes the set holds: the text (mapped or on the heap) and the index once made.
     [[nodiscard]] std::size_t memoryBytes() const {
-        return text_.size() + starts_.capacity() * sizeof(std::uint32_t) + tags_.capacity();
+        return text_.size() + slots_.capacity() * sizeof(std::uint32_t);
     }
 
 private:
@@ -43,8 +44,10 @@ private:
     std::size_t lines_ = 0;
     // The index, made on the first check.
     mutable bool indexed_ = false;
-    mutable std::vector<std::uint32_t> starts_;  // where the slot's word starts
-    mutable std::vector<std::uint8_t> tags_;     // a byte of the slot's hash; 0: empty slot
+    // (start + 1) << tagBits_ | the low tagBits_ of the tag; 0: an empty slot. The tag has
+    // eight bits, fewer for a text too long to leave room for them.
+    mutable std::vector<std::uint32_t> slots_;
+    mutable unsigned tagBits_ = 8;
     mutable std::size_t mask_ = 0;
     mutable std::size_t size_ = 0;
 };

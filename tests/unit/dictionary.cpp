@@ -94,25 +94,29 @@ TEST(WordList, TheCommittedListIsSortedUniqueCapitalsOneALine) {
 }
 
 // Many words: every one is found and none of their near misses is.
+// Also behind a first line of 17 MB, where the index's slots have less room for the hash.
 TEST_F(DictionaryTest, ManyWordsAndTheirNearMisses) {
-    std::string content;
-    std::vector<std::string> words;
-    for (int i = 0; i < 40000; ++i) {
-        std::string w;
-        for (int n = i; n > 0 || w.size() < 2; n /= 26) w += static_cast<char>('A' + n % 26);
-        w += std::string(static_cast<std::size_t>(i % 13), 'Z');
-        words.push_back(w);
-        content += w + "\n";
-    }
-    const Dictionary dictionary(write(content));
-    EXPECT_EQ(dictionary.words().size(), words.size());
-    for (const std::string& w : words) {
-        ASSERT_TRUE(dictionary.words().contains(w)) << w;
-        std::string lower = w;
-        for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
-        ASSERT_FALSE(dictionary.words().contains(w + "#")) << w;
-        ASSERT_FALSE(dictionary.words().contains(lower)) << w;
-        ASSERT_FALSE(dictionary.words().contains(w.substr(0, w.size() - 1) + "#")) << w;
+    for (const std::size_t firstLine : {std::size_t{0}, std::size_t{17} << 20}) {
+        std::string content = firstLine ? std::string(firstLine, 'Q') + "\n" : "";
+        std::vector<std::string> words;
+        for (int i = 0; i < 40000; ++i) {
+            std::string w;
+            for (int n = i; n > 0 || w.size() < 2; n /= 26) w += static_cast<char>('A' + n % 26);
+            w += std::string(static_cast<std::size_t>(i % 13), 'Z');
+            words.push_back(w);
+            content += w + "\n";
+        }
+        const Dictionary dictionary(write(content));
+        EXPECT_EQ(dictionary.words().size(), words.size() + (firstLine ? 1 : 0));
+        if (firstLine) EXPECT_TRUE(dictionary.words().contains(std::string(firstLine, 'Q')));
+        for (const std::string& w : words) {
+            ASSERT_TRUE(dictionary.words().contains(w)) << w;
+            std::string lower = w;
+            for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+            ASSERT_FALSE(dictionary.words().contains(w + "#")) << w;
+            ASSERT_FALSE(dictionary.words().contains(lower)) << w;
+            ASSERT_FALSE(dictionary.words().contains(w.substr(0, w.size() - 1) + "#")) << w;
+        }
     }
 }
 
