@@ -70,10 +70,18 @@ std::optional<std::size_t> cleanLines(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t lines = 1;  // the last one
     unsigned bad = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const unsigned nl = p[i] == '\n';
-        lines += nl;
-        bad |= (p[i] == '\r') | (nl & (p[i + 1] == '\n'));
+    // Counted in blocks of 255 bytes with byte-wide sums, which the vector code keeps in
+    // byte lanes (a sum as wide as the total would take eight lanes' room per byte).
+    for (std::size_t i = 0; i + 1 < n;) {
+        const std::size_t blockEnd = std::min(n - 1, i + 255);
+        unsigned char count = 0, badInBlock = 0;
+        for (; i < blockEnd; ++i) {
+            const unsigned char nl = p[i] == '\n';
+            count = static_cast<unsigned char>(count + nl);
+            badInBlock |= static_cast<unsigned char>((p[i] == '\r') | (nl & (p[i + 1] == '\n')));
+        }
+        lines += count;
+        bad |= badInBlock;
     }
     if (bad != 0) return std::nullopt;
     return lines;
