@@ -1,11 +1,12 @@
 #include "platform/PercentEncoding.h"
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-bool keptAsIs(unsigned char c) {
+constexpr bool keptAsIs(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
@@ -23,23 +24,38 @@ constexpr auto hexDigits = [] {
 
 int hexValue(char c) { return hexDigits[static_cast<unsigned char>(c)]; }
 
+// What each byte becomes, padded to four bytes, and how many bytes that is: the byte
+// itself, or '%' and two lowercase hexadecimal digits.
+struct Encoded {
+    std::array<std::array<char, 4>, 256> text{};
+    std::array<unsigned char, 256> length{};
+};
+constexpr Encoded encodedBytes = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    Encoded e;
+    for (int c = 0; c < 256; ++c) {
+        if (keptAsIs(static_cast<unsigned char>(c))) {
+            e.text[c] = {static_cast<char>(c), 0, 0, 0};
+            e.length[c] = 1;
+        } else {
+            e.text[c] = {'%', digits[c >> 4], digits[c & 0x0f], 0};
+            e.length[c] = 3;
+        }
+    }
+    return e;
+}();
+
 }  // namespace
 
 std::string percentEncode(std::string_view text) {
-    static constexpr char digits[] = "0123456789abcdef";
-    // Written through a pointer into a buffer sized for the worst case, then cut to length.
-    std::string out(text.size() * 3, '\0');
+    // Written through a pointer into a buffer sized for the worst case (and a byte more, as
+    // each byte's text is stored four bytes at a time), then cut to length; no branch per byte.
+    std::string out(text.size() * 3 + 1, '\0');
     char* o = out.data();
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (keptAsIs(c)) {
-            *o++ = ch;
-        } else {
-            o[0] = '%';
-            o[1] = digits[c >> 4];
-            o[2] = digits[c & 0x0f];
-            o += 3;
-        }
+        std::memcpy(o, encodedBytes.text[c].data(), 4);  // the bytes beyond its length are overwritten next
+        o += encodedBytes.length[c];
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
