@@ -797,12 +797,7 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
         // animation): none this frame, and at least one in the next.
         p.begunThisFrame = false;
         p.skipped = true;
-        ++stats_.layersSharpening;
-        ctx.stretch = true;
-        if (composite(ctx, g, layer, t, alpha)) return true;
-        if (!drawnFromLayers(ctx, g, t) && buildLayer(ctx, g, t, false, true) && composite(ctx, g, layer, t, alpha))
-            return true;
-        drawDirect(ctx, g, t, alpha);
+        drawWhileSharpening(ctx, g, t, alpha, layer);
         return true;
     }
     p.skipped = false;
@@ -841,13 +836,17 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
         ++stats_.layersBuilt;
         return composite(ctx, g, layer, t, alpha);
     }
+    drawWhileSharpening(ctx, g, t, alpha, layer);
+    return true;
+}
+
+void Renderer::drawWhileSharpening(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer) {
     ++stats_.layersSharpening;
     ctx.stretch = true;
-    if (composite(ctx, g, layer, t, alpha)) return true;
+    if (composite(ctx, g, layer, t, alpha)) return;
     if (!drawnFromLayers(ctx, g, t) && buildLayer(ctx, g, t, false, true) && composite(ctx, g, layer, t, alpha))
-        return true;
+        return;
     drawDirect(ctx, g, t, alpha);
-    return true;
 }
 
 void Renderer::drawShape(Ctx& ctx, const ShapeObject& s, const Affine& t, double alpha) {

@@ -128,6 +128,8 @@ private:
     // The next bands of the sharp layer, then the group as it shows meanwhile (stretched)
     // or, once whole, from it; false when the pieces no longer fit the group.
     bool drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer);
+    // The group while its sharp layer is being drawn: stretched from the layers drawn before.
+    void drawWhileSharpening(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha, GroupLayer& layer);
     // Inside a piece: a cached group's own layer drawn down to the piece's last row, and the
     // piece composited from it.
     bool drawCachedInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, double alpha);
