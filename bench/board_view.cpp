@@ -35,9 +35,12 @@ struct BoardBench {
     // settle: let the first centring (50 ms after construction) run before any frame is drawn.
     explicit BoardBench(bool settle = true, bool drawCornerLogo = false) {
         app = wdbench::makeBenchApplication(documents);
-        // The screen the app opens on (under the board here) has had its own first frame, so
-        // that the board's first frame is the board's alone.
+        // The screen the app opens on has had its own first frame, so that the board's first
+        // frame is the board's alone; then it is hidden, as the scene manager hides a screen
+        // that another has replaced (drawn under the board, it would make a layer of its own
+        // in the middle of the first zoom).
         app->renderer().render();
+        for (const auto& shown : app->stage().children()) shown->setIsVisible(false);
         match = std::make_shared<MatchState>(MatchState::create(app->clock()));
         match->boardSize = 15;
         Defaults& d = app->defaults();

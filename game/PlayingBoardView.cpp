@@ -126,8 +126,12 @@ void PlayingBoardView::buildView() {
         kFirstCentring,
         [this] { jumpTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY); }, 1,
         &scope_);
-    // The board's images are ready before its first frame.
-    if (s_.renderer) s_.renderer->prepareImages(*scrollView_);
+    // The board's images are ready before its first frame, and before the first frames of
+    // the double tap's zoom.
+    if (s_.renderer) {
+        s_.renderer->prepareImages(*scrollView_);
+        s_.renderer->prepareImages(*boardDisplayGroup_, s_.defaults.boardZoomedScaleFactor);
+    }
 }
 
 void PlayingBoardView::buildBackgroundAndLogo(platform::GroupObject& base) {

@@ -792,7 +792,14 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
     // (the one that ends the animation and begins the pieces) draws fewer bands.
     const auto start = std::chrono::steady_clock::now();
     const double before = std::chrono::duration<double, std::milli>(start - frameStart_).count();
-    if ((p.begunThisFrame || before + p.msPerBand > kPiecesFrameBudgetMs) && !p.skipped) {
+    // Whether the next band ends within the share, going by the last ones. The band that ends
+    // the layer also takes it up and drops the layers inside, about as long again: it is only
+    // ever a frame's first band.
+    const auto nextFits = [&p, before](double spent) {
+        if (p.doneTo + kPiecesRows < p.rect.yMax) return before + spent + p.msPerBand <= kPiecesFrameBudgetMs;
+        return spent == 0 && before + 2 * p.msPerBand <= kPiecesFrameBudgetMs;
+    };
+    if ((p.begunThisFrame || !nextFits(0)) && !p.skipped) {
         // Past its share already, or begun in this frame (which made the layer and ended the
         // animation): none this frame, and at least one in the next.
         p.begunThisFrame = false;
@@ -824,8 +831,7 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
         ++bands;
         spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         p.msPerBand = spent / bands;
-        // No band begun that would not end within the share, going by those drawn so far.
-    } while (p.doneTo < p.rect.yMax && before + spent + p.msPerBand <= kPiecesFrameBudgetMs);
+    } while (p.doneTo < p.rect.yMax && nextFits(spent));
     cairo_destroy(sub.cr);
     ctx.leaves += sub.leaves;
     p.leaves += sub.leaves;
@@ -1185,10 +1191,12 @@ const Renderer::Image* Renderer::maskImage(const std::string& path) {
     return it->second.surface ? &it->second : nullptr;
 }
 
-int Renderer::prepareImages(const DisplayObject& root) {
+int Renderer::prepareImages(const DisplayObject& root, double extraScale) {
     int prepared = 0;
     const Affine device{config_.scale, 0, 0, config_.scale, 0, 0};
-    std::vector<std::pair<const DisplayObject*, Affine>> todo{{&root, device * root.contentTransform()}};
+    // A uniform scale anywhere above scales every image below alike.
+    const Affine extra{extraScale, 0, 0, extraScale, 0, 0};
+    std::vector<std::pair<const DisplayObject*, Affine>> todo{{&root, device * root.contentTransform() * extra}};
     while (!todo.empty()) {
         const auto [o, t] = todo.back();
         todo.pop_back();

@@ -79,8 +79,11 @@ public:
 
     // Decodes, tints and resamples now the images of a subtree just built, at the size they
     // will be drawn with its current transforms (the stage's scale included), so that its
-    // first frame only draws. Returns how many images it prepared.
-    int prepareImages(const DisplayObject& root);
+    // first frame only draws; with extraScale, at the size they will have once the subtree
+    // is scaled by it as well (a zoom to come). Returns how many images it prepared.
+    int prepareImages(const DisplayObject& root, double extraScale = 1);
+    // Bytes held by images resampled (or turned) to the sizes they are drawn at.
+    [[nodiscard]] std::size_t scaledImageBytes() const { return scaledBytes_; }
 
     // Bytes held by group layers (all renderers' objects alike).
     [[nodiscard]] std::size_t layerBytes() const { return *layerBytes_; }

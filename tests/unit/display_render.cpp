@@ -218,6 +218,35 @@ TEST(Renderer, ImageTintMultipliesItsPixels) {
     EXPECT_TRUE(near(s.at(370, 380), {255, 255, 255, 255}));
 }
 
+// The images prepared for a subtree are the ones its frames then draw: at its size now,
+// turned where it is turned by a quarter, and at a zoom to come; the frames resample nothing.
+TEST(Renderer, PreparedImagesAreTheOnesTheFramesDraw) {
+    Scene s;
+    writeTestPng(s.dir.path / "Assets/square.png", 208, 208, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 0, 1, 0);
+        cairo_paint(cr);
+    });
+    auto board = s.display.newGroup(&s.stage);
+    board->setPosition(400, 600);
+    auto upright = s.display.newImageRect(board.get(), "Assets/square.png", 53, 53);
+    auto turned = s.display.newImageRect(board.get(), "Assets/square.png", 53, 53);
+    turned->setPosition(100, 0);
+    turned->setRotation(90);
+    EXPECT_EQ(s.renderer.prepareImages(*board), 2);
+    EXPECT_EQ(s.renderer.prepareImages(*board, 1.875), 2);
+    const std::size_t prepared = s.renderer.scaledImageBytes();
+    EXPECT_GT(prepared, 0u);
+    for (const double scale : {1.0, 1.875, 1.0}) {
+        board->setScale(scale);
+        s.renderer.render();
+        EXPECT_EQ(s.renderer.scaledImageBytes(), prepared) << scale;
+    }
+    // A size not prepared is resampled in the frame, as before.
+    board->setScale(1.5);
+    s.renderer.render();
+    EXPECT_GT(s.renderer.scaledImageBytes(), prepared);
+}
+
 TEST(Renderer, ImageVariantIsDrawnAtTheObjectsSize) {
     Scene s(DisplayConfig::forPixelSize(1600, 2400));  // scale 2: the "@2x" file
     writeTestPng(s.dir.path / "Assets/b.png", 10, 10, [](cairo_t* cr) {
