@@ -31,6 +31,8 @@ constexpr double kSnapshotScale = 0.5;
 constexpr Millis kBoardSetAgain{5};
 constexpr Millis kJumpAgain{6};
 constexpr Millis kFirstCentring{50};
+// The biggest picture prepared for the zoom: a square or a label, not the lines or the logo.
+constexpr long kZoomPreparedMaxPixels = 256L * 256L;
 constexpr Millis kSnapshotRestoreDelay{200};
 constexpr Millis kPictureAfterShrink{100};  // the picture waits this long past the shrink's end
 constexpr Millis kFullViewScrollTime{500};
@@ -126,11 +128,12 @@ void PlayingBoardView::buildView() {
         kFirstCentring,
         [this] { jumpTo(-parameters().scrollViewScrollToCenterX, -parameters().scrollViewScrollToCenterY); }, 1,
         &scope_);
-    // The board's images are ready before its first frame, and before the first frames of
-    // the double tap's zoom.
+    // The board's images are ready before its first frame, and its squares and labels before
+    // the first frames of the double tap's zoom (the few big pictures, which would cost the
+    // first frame more than they save the zoom, are resampled when the zoom first draws them).
     if (s_.renderer) {
         s_.renderer->prepareImages(*scrollView_);
-        s_.renderer->prepareImages(*boardDisplayGroup_, s_.defaults.boardZoomedScaleFactor);
+        s_.renderer->prepareImages(*boardDisplayGroup_, s_.defaults.boardZoomedScaleFactor, kZoomPreparedMaxPixels);
     }
 }
 

@@ -1191,7 +1191,7 @@ const Renderer::Image* Renderer::maskImage(const std::string& path) {
     return it->second.surface ? &it->second : nullptr;
 }
 
-int Renderer::prepareImages(const DisplayObject& root, double extraScale) {
+int Renderer::prepareImages(const DisplayObject& root, double extraScale, long maxPixels) {
     int prepared = 0;
     const Affine device{config_.scale, 0, 0, config_.scale, 0, 0};
     // A uniform scale anywhere above scales every image below alike.
@@ -1205,7 +1205,7 @@ int Renderer::prepareImages(const DisplayObject& root, double extraScale) {
             const long iw = std::lround(im->width() * std::hypot(t.a, t.b));
             const long ih = std::lround(im->height() * std::hypot(t.c, t.d));
             const Image* img = image(im->file(), im->tint());
-            if (img && iw > 0 && ih > 0 && iw * ih <= (16L << 20)) {
+            if (img && iw > 0 && ih > 0 && iw * ih <= std::min(maxPixels, 16L << 20)) {
                 // What drawImage would make: the picture at its size on the device, and the
                 // turned copy of it where the picture is turned by quarters.
                 if (iw != img->width || ih != img->height)

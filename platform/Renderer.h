@@ -80,8 +80,9 @@ public:
     // Decodes, tints and resamples now the images of a subtree just built, at the size they
     // will be drawn with its current transforms (the stage's scale included), so that its
     // first frame only draws; with extraScale, at the size they will have once the subtree
-    // is scaled by it as well (a zoom to come). Returns how many images it prepared.
-    int prepareImages(const DisplayObject& root, double extraScale = 1);
+    // is scaled by it as well (a zoom to come). Images that would be bigger than maxPixels
+    // are left to the frame that draws them. Returns how many images it looked at.
+    int prepareImages(const DisplayObject& root, double extraScale = 1, long maxPixels = 16L << 20);
     // Bytes held by images resampled (or turned) to the sizes they are drawn at.
     [[nodiscard]] std::size_t scaledImageBytes() const { return scaledBytes_; }
 
