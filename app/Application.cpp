@@ -649,7 +649,8 @@ EndGameServices Application::endGameServices() {
         platform::MailMessage mail;
         mail.recipients = defaults_->debugEmailRecipients;
         mail.subject = "Debug Game State";
-        const std::time_t now = std::time(nullptr);
+        // The game's clock, so that a run on the manual clock writes the same report each time.
+        const std::time_t now = static_cast<std::time_t>(clock_->unixTime());
         std::tm local{};
         localtime_r(&now, &local);
         std::ostringstream when;

@@ -4,20 +4,22 @@
 #include "core/DatabaseManager.h"
 #include "core/LocalizedStrings.h"
 #include "core/TextFormat.h"
+#include "game/screen/GameScene.h"
 #include "game/screen/GameSceneLoading.h"
 #include "match/GameNumberRules.h"
 #include "match/MatchState.h"
 #include "match/Modals.h"
 #include "platform/ActivityIndicator.h"
 #include "platform/EventBus.h"
+#include "screens/MatchListScene.h"
 
 namespace wd {
 namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* gameSceneName = "gameScene";
-constexpr const char* matchListSceneName = "matchListScene";
+constexpr const char* gameSceneName = GameScene::sceneName;
+constexpr const char* matchListSceneName = MatchListScene::sceneName;
 
 std::optional<std::string> textField(const Json& object, const char* key) {
     const auto it = object.find(key);

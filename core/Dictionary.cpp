@@ -87,7 +87,7 @@ std::optional<std::size_t> cleanLines(std::string_view text) {
     return lines;
 }
 
-std::uint8_t tagOf(std::uint64_t h) { return static_cast<std::uint8_t>(h >> 56) | 1u; }
+std::uint8_t tagOf(std::uint64_t h) { return static_cast<std::uint8_t>(h >> 56); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/JsonParse.h"
+#include "platform/Utf8Sequence.h"
 
 namespace platform {
 namespace {
@@ -187,27 +188,13 @@ private:
         return true;
     }
 
-    // One UTF-8 sequence of two or more bytes, checked as RFC 3629 has it (no overlong
-    // forms, no surrogates, nothing past U+10FFFF).
+    // One UTF-8 sequence of two or more bytes (see utf8SequenceLength).
     bool multiByte(std::string& s) {
-        const auto b0 = static_cast<unsigned char>(*p_);
-        int more = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-        if (b0 >= 0xC2 && b0 <= 0xDF) more = 1;
-        else if (b0 == 0xE0) more = 2, lo = 0xA0;
-        else if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) more = 2;
-        else if (b0 == 0xED) more = 2, hi = 0x9F;
-        else if (b0 == 0xF0) more = 3, lo = 0x90;
-        else if (b0 >= 0xF1 && b0 <= 0xF3) more = 3;
-        else if (b0 == 0xF4) more = 3, hi = 0x8F;
-        else return false;
-        if (end_ - p_ <= more) return false;
-        for (int i = 1; i <= more; ++i) {
-            const auto b = static_cast<unsigned char>(p_[i]);
-            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return false;
-        }
-        s.append(p_, static_cast<std::size_t>(more) + 1);
-        p_ += more + 1;
+        const std::size_t length = utf8SequenceLength(reinterpret_cast<const unsigned char*>(p_),
+                                                      reinterpret_cast<const unsigned char*>(end_));
+        if (length == 0) return false;
+        s.append(p_, length);
+        p_ += length;
         return true;
     }
 

@@ -799,7 +799,7 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
         if (p.doneTo + kPiecesRows < p.rect.yMax) return before + spent + p.msPerBand <= kPiecesFrameBudgetMs;
         return spent == 0 && before + 2 * p.msPerBand <= kPiecesFrameBudgetMs;
     };
-    if ((p.begunThisFrame || !nextFits(0)) && !p.skipped) {
+    if (!finishingPieces_ && (p.begunThisFrame || !nextFits(0)) && !p.skipped) {
         // Past its share already, or begun in this frame (which made the layer and ended the
         // animation): none this frame, and at least one in the next.
         p.begunThisFrame = false;
@@ -831,7 +831,7 @@ bool Renderer::drawInPieces(Ctx& ctx, const GroupObject& g, const Affine& t, dou
         ++bands;
         spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         p.msPerBand = spent / bands;
-    } while (p.doneTo < p.rect.yMax && nextFits(spent));
+    } while (p.doneTo < p.rect.yMax && (finishingPieces_ || nextFits(spent)));
     cairo_destroy(sub.cr);
     ctx.leaves += sub.leaves;
     p.leaves += sub.leaves;
@@ -1330,7 +1330,10 @@ std::future<bool> Renderer::writePngInBackground(const DisplayObject& object, co
 }
 
 void Renderer::finishPieces() {
+    // Every band left at once: the picture waits for them, not the next frame.
+    finishingPieces_ = true;
     while (stats_.layersSharpening > 0) render();
+    finishingPieces_ = false;
 }
 
 bool Renderer::writeStagePng(const std::filesystem::path& file) {
@@ -1363,15 +1366,21 @@ std::string encodeJpegOnWhite(cairo_surface_t* surface, int quality) {
     JpegErrors errors;
     jpeg.err = jpeg_std_error(&errors.mgr);
     errors.mgr.error_exit = jpegFailed;
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
+    // The encoder writes where the bytes are and how many while it runs; kept on the heap, so
+    // that they are still known after a jump back from an error (a local changed between the
+    // setjmp and the longjmp would not be).
+    struct Output {
+        unsigned char* bytes = nullptr;
+        unsigned long size = 0;
+    };
+    const auto output = std::make_unique<Output>();
     if (setjmp(errors.back)) {
         jpeg_destroy_compress(&jpeg);
-        std::free(bytes);
+        std::free(output->bytes);
         return {};
     }
     jpeg_create_compress(&jpeg);
-    jpeg_mem_dest(&jpeg, &bytes, &size);
+    jpeg_mem_dest(&jpeg, &output->bytes, &output->size);
     jpeg.image_width = static_cast<JDIMENSION>(w);
     jpeg.image_height = static_cast<JDIMENSION>(h);
     jpeg.input_components = 3;
@@ -1393,8 +1402,8 @@ std::string encodeJpegOnWhite(cairo_surface_t* surface, int quality) {
     }
     jpeg_finish_compress(&jpeg);
     jpeg_destroy_compress(&jpeg);
-    std::string out(reinterpret_cast<const char*>(bytes), size);
-    std::free(bytes);
+    std::string out(reinterpret_cast<const char*>(output->bytes), output->size);
+    std::free(output->bytes);
     return out;
 }
 

@@ -157,6 +157,7 @@ private:
     std::uint64_t drawnVersion_ = 0;
     std::uint64_t frames_ = 0;
     std::chrono::steady_clock::time_point frameStart_{};  // when the frame being drawn began
+    bool finishingPieces_ = false;  // a picture waits: the bands left are drawn without a share
     FrameStats stats_;
     std::map<std::string, Image> images_;                       // by file
     std::map<std::pair<std::string, std::uint32_t>, Image> tinted_;  // by file and tint

@@ -27,13 +27,9 @@ void MatchListScene::renderRow(const platform::RowRenderEvent& e) {
     const UIServices& ui = s_.ui.ui;
     const Defaults& d = ui.defaults;
     const Colors& colors = ui.colors;
-    const auto* params = std::any_cast<RowParams>(&e.params);
+    const auto* params =
+        contentRowParams<RowParams>(ui, e, d.matchListCategoryTitleFontSize, d.matchListTableViewLeftMargin);
     if (!params) return;
-    if (params->categoryTitle) {
-        drawSectionTitle(ui, e.row, *params->categoryTitle, d.matchListCategoryTitleFontSize,
-                         d.matchListTableViewLeftMargin, e.height);
-        return;
-    }
     e.row.setName("match:" + params->objectId);
     DrawnRow& drawn = drawn_[params->objectId];
     const double top = d.matchListTableViewTopMargin;

@@ -132,9 +132,7 @@ void NewMatchScene::buildSliderRow(Row& row, const SliderInfo& info, double rowT
     const double sliderLeft = w / 2 - sw / 2;
     const double maskedOrigin = w / 2 - (sw / 2 + thumbWidth / 2 + CustomSlider::maskOffset);
     slider.selectedLabelGroup->setPosition(maskedOrigin, slider.y());
-    slider.selectedLabelGroup->setMask(platform::Mask{
-        slider.thumbImage().path().substr(0, slider.thumbImage().path().size() - 4) + "Mask.png", thumbWidth,
-        thumbHeight});
+    slider.selectedLabelGroup->setMask(platform::Mask{slider.thumbImageName() + "Mask.png", thumbWidth, thumbHeight});
     // A choice wider than the thumb's straight middle is shrunk to fit it, still on one line,
     // so the mask's rounded ends never cut the choice under the thumb.
     const double room = std::min(sw / static_cast<double>(n), thumbWidth - thumbHeight / 2) - 2 * titleGap;

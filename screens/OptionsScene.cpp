@@ -90,13 +90,8 @@ void OptionsScene::renderRow(const platform::RowRenderEvent& e) {
     const UIServices& ui = s_.ui.ui;
     const Defaults& d = ui.defaults;
     const Colors& colors = ui.colors;
-    const auto* params = std::any_cast<RowParams>(&e.params);
+    const auto* params = contentRowParams<RowParams>(ui, e, d.optionsCategoryTitleFontSize, d.optionsTableViewLeftMargin);
     if (!params) return;
-    if (params->categoryTitle) {
-        drawSectionTitle(ui, e.row, *params->categoryTitle, d.optionsCategoryTitleFontSize, d.optionsTableViewLeftMargin,
-                         e.height);
-        return;
-    }
     if (!params->cell || *params->cell >= cells_.size()) return;
     const std::size_t index = *params->cell;
     const OptionCellInfo& cell = cells_[index];

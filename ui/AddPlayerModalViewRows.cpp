@@ -78,13 +78,9 @@ void AddPlayerModalView::renderRow(const platform::RowRenderEvent& e) {
     const UIServices& ui = s_.ui.ui;
     const Defaults& d = ui.defaults;
     const Colors& colors = ui.colors;
-    const auto* params = std::any_cast<RowParams>(&e.params);
+    const auto* params =
+        contentRowParams<RowParams>(ui, e, d.addPlayerModalCategoryTitleFontSize, d.addPlayerModalTableViewLeftMargin);
     if (!params) return;
-    if (params->categoryTitle) {
-        drawSectionTitle(ui, e.row, *params->categoryTitle, d.addPlayerModalCategoryTitleFontSize,
-                         d.addPlayerModalTableViewLeftMargin, e.height);
-        return;
-    }
     const auto& users = list(params->section);
     if (params->userIndex >= users.size()) return;
     const UserRecord user = users[params->userIndex];

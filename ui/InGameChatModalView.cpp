@@ -13,7 +13,7 @@
 namespace wd {
 
 InGameChatView::InGameChatView(const UiContext& ui, InGameChatModalView& owner, std::shared_ptr<const MatchState> match)
-    : ModalSheet(ui), owner_(&owner), ownerAlive_(owner.alive_), match_(std::move(match)) {
+    : ModalSheet(ui), owner_(&owner), ownerAlive_(owner.scope_.token()), match_(std::move(match)) {
     setName("inGameChatModalView");
 }
 
@@ -98,7 +98,7 @@ void InGameChatView::showDropDownWithMessage(const std::string& message) {
 InGameChatModalView::InGameChatModalView(const UiContext& ui, InGameChatServices services)
     : ui_(ui), s_(std::move(services)) {}
 
-InGameChatModalView::~InGameChatModalView() { *alive_ = false; }
+InGameChatModalView::~InGameChatModalView() = default;
 
 std::shared_ptr<InGameChatView> InGameChatModalView::presentForMatchState(const MatchState& match,
                                                                           std::function<void(bool)> onHide) {
@@ -114,7 +114,7 @@ std::shared_ptr<InGameChatView> InGameChatModalView::presentForMatchState(const 
 
     if (onHide) view->setOnHideStarted([onHide = std::move(onHide)] { onHide(true); });
     std::weak_ptr<InGameChatView> weak = view;
-    std::weak_ptr<bool> alive = alive_;
+    std::weak_ptr<bool> alive = scope_.token();
     view->setOnHidden([this, weak, alive] {
         if (!alive.lock()) return;
         if (auto v = weak.lock(); v && v == current_) current_.reset();

@@ -22,6 +22,7 @@
 #include "match/InGameChat.h"
 #include "match/MatchState.h"
 #include "platform/Display.h"
+#include "platform/Scope.h"
 #include "platform/TableView.h"
 #include "ui/ModalSheet.h"
 #include "ui/UiContext.h"
@@ -139,7 +140,7 @@ private:
     UiContext ui_;
     InGameChatServices s_;
     std::shared_ptr<InGameChatView> current_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Scope scope_;  // its token tells the views and hooks that this is still there
 };
 
 }  // namespace wd

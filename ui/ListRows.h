@@ -2,11 +2,13 @@
 // The parts every list row of the game's tables shares: a section's title, the rounded
 // background with its squared right end, and the red DELETE square that a left swipe slides
 // in from the right edge.
+#include <any>
 #include <memory>
 #include <string>
 
 #include "platform/Display.h"
 #include "platform/Scope.h"
+#include "platform/TableView.h"
 #include "ui/UIServices.h"
 
 namespace wd {
@@ -15,6 +17,20 @@ namespace wd {
 std::shared_ptr<platform::TextObject> drawSectionTitle(const UIServices& ui, platform::GroupObject& row,
                                                        const std::string& title, double fontSize, double left,
                                                        double rowHeight);
+
+// The parameters of a row being drawn, or none when it has none of that kind or is a
+// section's title row, which is then drawn (its `categoryTitle` set).
+template <class Params>
+const Params* contentRowParams(const UIServices& ui, const platform::RowRenderEvent& e, double titleFontSize,
+                               double left) {
+    const auto* params = std::any_cast<Params>(&e.params);
+    if (!params) return nullptr;
+    if (params->categoryTitle) {
+        drawSectionTitle(ui, e.row, *params->categoryTitle, titleFontSize, left, e.height);
+        return nullptr;
+    }
+    return params;
+}
 
 // The background from x = `left` to the row's right edge, `height` high and vertically
 // centred, rounded on the left and squared on the right.
